@@ -1,0 +1,162 @@
+#pragma once
+
+#include "app/DebugLog.h"
+#include "platform/Platform.h"
+#include "settings/SettingsStore.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+// Where the window keeps its files; tests point these at temporary folders.
+struct Form1Files
+{
+    QString settingsFile;
+    QString debugLogFile;
+    QString cacheFolder;
+    QString defaultRecordFolder;
+    static Form1Files standard();
+};
+
+// The program's one window. It owns the controls (named as the program's routines know them)
+// and the window-level values; its routines are spread over the subsystem folders.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    Form1(Platform platform, QStringList arguments, Form1Files files = Form1Files::standard(),
+          QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // ---- Application shell (app/) ----
+    void Form_Load();
+    void Form_Terminate();
+    void Debug_log(const QString &text);
+    void Wait(int milliseconds);
+    int OpenInBrowser(const QString &target, int showCommand);
+    void Combo1_Click();
+    void Label31_DblClick();
+    void Text8_KeyUp(int keyCode, int shift);
+    void Text8_LostFocus();
+    void Label22_Click();
+    // A message for the user that needs no answer: shown in the window, never as a box.
+    void showNotice(const QString &text);
+
+    // ---- Settings (settings/) ----
+    void Get_My_Settings();
+    void Save_My_Settings();
+    void Combo14_Click();
+    void Command10_Click();
+    void Get_My_Settings2();
+    void Save_My_Settings2();
+    void Command3_Click();
+    void Get_Language_Settings();
+    void Save_Language_Settings();
+    void Command12_Click();
+    void Fill_ComboLists();
+
+    // ---- Player control (player/) ----
+    void Set_My_Settings();
+
+    // ---- Window-level values ----
+    qint16 Debug_Flag = 0;
+    int NoPCRPID_Flag = 0;
+    QString KillStream_Flag = QStringLiteral("0");
+    int Stream_Running = 0;
+    QString VLC_Version;
+    QString Http_Response;
+    QString Current_Service_Ref;
+    QString Output_Method, Output_IP, Output_Port, Encapsulation;
+    QString Video_Codec, Video_Bitrate, Video_Scale;
+    QString Audio_Codec, Audio_Bitrate, Audio_Channels;
+    QString Caching_Value;
+    QString Transcode_Sout, Record_Sout;
+    QString Audio_Language1, Audio_Language2, Audio_Language3, Audio_Language4;
+    QString Audio_Code1, Audio_Code2, Audio_Code3, Audio_Code4;
+    QString Current_APID;
+    QString Channel_Name;
+
+    // Values the user never sees: PIDs, the player's folder, the hidden reference lists.
+    QString Label1, Label2, Label3, Label4;
+    QStringList List1, List3;
+
+    // ---- Controls ----
+    QLabel *Label10, *Label11;
+    QListWidget *List2, *List4;
+    QPushButton *Command2, *Command4, *Command1;
+    QLabel *Label23;
+    QLabel *Label31;
+    QLineEdit *Text8;
+    QLabel *Label22;
+    QPlainTextEdit *Text1;
+    QLabel *Notice;
+    QTabWidget *SSTab1;
+    QTimer *Timer1, *Timer3, *Timer4, *Timer5;
+
+    // Tab "Streaming"
+    QGroupBox *Frame1, *Frame2;
+    QLabel *Label30, *Label9, *Label5, *Label6, *Label7, *Label8;
+    QComboBox *Combo14, *Combo1;
+    QLineEdit *Text2, *Text3, *Text4, *Text5;
+    QCheckBox *Check1, *Check4, *Check3, *Check5;
+    QPushButton *Command10, *Command5, *Command6, *Command7, *Command8, *Command9, *Command11;
+
+    // Tab "Transcoding"
+    QLabel *Label12, *Label20, *Label21, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18,
+        *Label19, *Label32, *Label33;
+    QComboBox *Combo9, *Combo2, *Combo3, *Combo4, *Combo5, *Combo6, *Combo7, *Combo8;
+    QLineEdit *Text6, *Text7, *Text9;
+    QCheckBox *Check2;
+    QPushButton *Command3;
+
+    // Tab "Language"
+    QLabel *Label25, *Label24;
+    QComboBox *Combo10, *Combo11, *Combo12, *Combo13;
+    QPushButton *Command12;
+
+    // Tab "Recording"
+    QLabel *Label26, *Label27, *Label28, *Label29;
+    QPushButton *Command15, *Command13, *Command14;
+
+    // Status bar: eight panels, numbered from 1 as the routines count them.
+    QLabel *StatusBar1Panel(int number) const;
+
+    // The address the link label shows and opens.
+    static QString makerAddress();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void layoutControls();
+    void connectControls();
+    void loadProfilePassword(int profile);
+    void saveProfilePassword(int profile);
+
+    Platform m_platform;
+    QStringList m_arguments;
+    Form1Files m_files;
+    DebugLog m_log;
+    SettingsStore m_settings;
+    QList<QLabel *> m_panels;
+    QTimer *m_clockTimer = nullptr;
+    bool m_closing = false;
+    bool m_terminated = false;
+    // The password field holds the default because nothing was stored, and the user has not
+    // typed in it since: without a secret store such a value is not saved over a real one.
+    bool m_passwordIsFallbackDefault = false;
+    bool m_secretStoreNoticeShown = false;
+};

@@ -1,0 +1,28 @@
+// The debug log, the cooperative wait and the window's notice area.
+#include "app/Form1.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+
+void Form1::Debug_log(const QString &text)
+{
+    if (Debug_Flag != 1)
+        return;
+    m_log.append(text);
+}
+
+void Form1::Wait(int milliseconds)
+{
+    // Each wait ends on its own timer. A wait started by a handler that runs inside this one
+    // is nested: this wait resumes only after it, even when its own time is up earlier.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void Form1::showNotice(const QString &text)
+{
+    Notice->setText(text);
+    Notice->setVisible(!text.isEmpty());
+}

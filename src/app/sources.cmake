@@ -1,0 +1,10 @@
+set(app_CORE_SOURCES
+  CommandLineSwitches.h CommandLineSwitches.cpp
+  DebugLog.h DebugLog.cpp
+)
+set(app_GUI_SOURCES
+  Form1.h Form1.cpp
+  Form1_Layout.cpp
+  Form1_Startup.cpp
+  Form1_Shell.cpp
+)

@@ -1,0 +1,9 @@
+set(platform_CORE_SOURCES
+  Locations.h Locations.cpp
+  VlcLocator.h VlcLocator.cpp
+)
+set(platform_GUI_SOURCES
+  Platform.h
+  DesktopPlatform.h DesktopPlatform.cpp
+  KeychainSecretStore.h KeychainSecretStore.cpp
+)

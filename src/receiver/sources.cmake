@@ -1,0 +1,4 @@
+set(receiver_CORE_SOURCES
+)
+set(receiver_GUI_SOURCES
+)
