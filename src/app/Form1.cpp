@@ -25,6 +25,8 @@ Form1::Form1(Platform platform, QStringList arguments, Form1Files files, QWidget
     createControls();
     layoutControls();
     connectControls();
+    createReceiverControls();
+    createPlayerControls();
 }
 
 Form1::~Form1()

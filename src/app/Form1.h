@@ -16,7 +16,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTcpSocket;
 class QTimer;
+class HttpTransfer;
 
 // Where the window keeps its files; tests point these at temporary folders.
 struct Form1Files
@@ -66,8 +68,36 @@ public:
     void Command12_Click();
     void Fill_ComboLists();
 
+    // ---- Receiver access (receiver/) ----
+    void Command2_Click();
+    void List2_Click();
+    void Fill_Bouquet_E2();
+    void Click_List_E2();
+    void Fill_Bouquet_E1();
+    void Click_List_E1();
+    void Write_To_File();
+    void Read_From_File();
+    void Get_Pid_E2();
+    void Get_PID();
+    void Update_EPGInfo_E1();
+    void Update_EPGInfo_E2();
+    void Command5_Click();
+    void Command6_Click();
+    void Command7_Click();
+    void Command8_Click();
+    void Command9_Click();
+    void Command11_Click();
+    void Kill_Streamts();
+    void Winsock1_DataArrival(qint64 bytesTotal);
+    HttpTransfer *Inet1 = nullptr;
+    HttpTransfer *Inet2 = nullptr;
+    HttpTransfer *Inet3 = nullptr;
+    QTcpSocket *Winsock1 = nullptr;
+    // ---- end of receiver access ----
+
     // ---- Player control (player/) ----
     void Set_My_Settings();
+    // ---- end of player control ----
 
     // ---- Window-level values ----
     qint16 Debug_Flag = 0;
@@ -143,6 +173,8 @@ private:
     void createControls();
     void layoutControls();
     void connectControls();
+    void createReceiverControls();  // receiver/Form1_ReceiverWiring.cpp
+    void createPlayerControls();    // player/Form1_PlayerWiring.cpp
     void loadProfilePassword(int profile);
     void saveProfilePassword(int profile);
 
@@ -159,4 +191,7 @@ private:
     // typed in it since: without a secret store such a value is not saved over a real one.
     bool m_passwordIsFallbackDefault = false;
     bool m_secretStoreNoticeShown = false;
+
+    // ---- receiver access: private state ----
+    // ---- player control: private state ----
 };

@@ -3,4 +3,5 @@ set(player_CORE_SOURCES
 )
 set(player_GUI_SOURCES
   Form1_OutputChain.cpp
+  Form1_PlayerWiring.cpp
 )

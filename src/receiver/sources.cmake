@@ -1,4 +1,5 @@
 set(receiver_CORE_SOURCES
 )
 set(receiver_GUI_SOURCES
+  Form1_ReceiverWiring.cpp
 )
