@@ -1,5 +1,6 @@
 set(player_CORE_SOURCES
   OutputChain.h OutputChain.cpp
+  PlayerCommandLine.h PlayerCommandLine.cpp
 )
 set(player_GUI_SOURCES
   Form1_OutputChain.cpp

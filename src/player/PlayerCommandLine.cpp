@@ -1,0 +1,138 @@
+#include "player/PlayerCommandLine.h"
+
+#include <QUrl>
+
+namespace {
+
+const QString Enigma1 = QStringLiteral("Enigma1");
+const QString Enigma2 = QStringLiteral("Enigma2");
+
+QString encodedUserInfo(const PlayerInputs &in)
+{
+    // Only the unreserved characters stay as typed, so "@", ":", "/" or "#" in a password
+    // cannot move the rest of the URL to another host or path.
+    return QString::fromLatin1(QUrl::toPercentEncoding(in.user)) + QLatin1Char(':')
+           + QString::fromLatin1(QUrl::toPercentEncoding(in.password)) + QLatin1Char('@');
+}
+
+QString enigma1Path(const PlayerInputs &in, const QString &audioPid)
+{
+    QString path = QStringLiteral("/0,") + in.pmtPid + QLatin1Char(',') + in.videoPid
+                   + QLatin1Char(',') + audioPid;
+    if (in.noPcrPid == 0)
+        path += QLatin1Char(',') + in.pcrPid;
+    return path;
+}
+
+QString streamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
+{
+    QString url = QStringLiteral("http://");
+    if (in.authentication)
+        url += encodedUserInfo(in);
+    url += in.address + QLatin1Char(':') + in.port;
+    if (in.firmware == Enigma1)
+        url += enigma1Path(in, enigma1AudioPid);
+    else if (in.firmware == Enigma2)
+        url += QLatin1Char('/') + in.serviceRef;
+    return url;
+}
+
+// The pieces after the stream-output option: the tray switch, the languages, the caching.
+QStringList playerOptions(const PlayerInputs &in)
+{
+    QStringList options;
+    if (playerVersionHasTrayOption(in.playerVersion))
+        options << QStringLiteral("--no-qt-system-tray");
+    options << QStringLiteral("--audio-language=") + in.audioCodes[0] + QLatin1Char(',')
+                   + in.audioCodes[1] + QLatin1Char(',') + in.audioCodes[2] + QLatin1Char(',')
+                   + in.audioCodes[3];
+    const QString caching = cachingOption(in.outputMethod, in.cachingValue);
+    if (!caching.isEmpty())
+        options << caching;
+    return options;
+}
+
+bool knownFirmware(const QString &firmware)
+{
+    return firmware == Enigma1 || firmware == Enigma2;
+}
+
+QString startedLine(const char *which)
+{
+    return QStringLiteral("VLC Streaming started for VLC Player ") + QLatin1String(which);
+}
+
+} // namespace
+
+QString playerProgram(const QString &playerFolder)
+{
+    return playerFolder + QStringLiteral("/vlc");
+}
+
+bool playerVersionHasTrayOption(const QString &version)
+{
+    return QString::compare(version, QStringLiteral("0.9.0"), Qt::CaseSensitive) >= 0;
+}
+
+QString cachingOption(const QString &outputMethod, const QString &cachingValue)
+{
+    if (outputMethod == QLatin1String("http") || outputMethod == QLatin1String("https"))
+        return QStringLiteral(":http-caching=") + cachingValue;
+    if (outputMethod == QLatin1String("mmsh"))
+        return QStringLiteral(":mms-caching=") + cachingValue;
+    if (outputMethod == QLatin1String("rtp"))
+        return QStringLiteral(":rtp-caching=") + cachingValue;
+    if (outputMethod == QLatin1String("udp"))
+        return QStringLiteral(":udp-caching=") + cachingValue;
+    return {};
+}
+
+QString watchStreamUrl(const PlayerInputs &in)
+{
+    // Transcoding without audio asks the receiver for no audio stream at all.
+    const bool silent = in.transcode && in.noAudio;
+    return streamUrl(in, silent ? QStringLiteral("0000") : in.audioPid);
+}
+
+QString recordStreamUrl(const PlayerInputs &in)
+{
+    return streamUrl(in, in.audioPid);
+}
+
+QStringList watchArguments(const PlayerInputs &in)
+{
+    if (!knownFirmware(in.firmware))
+        return {};
+    QStringList arguments{watchStreamUrl(in)};
+    if (in.transcode)
+        arguments << in.transcodeSout;
+    return arguments + playerOptions(in);
+}
+
+QStringList recordArguments(const PlayerInputs &in)
+{
+    if (!knownFirmware(in.firmware))
+        return {};
+    return QStringList{recordStreamUrl(in), in.recordSout} + playerOptions(in);
+}
+
+QString watchStartLogLine(const PlayerInputs &in)
+{
+    if (playerVersionHasTrayOption(in.playerVersion))
+        return startedLine("> v0.9.0");
+    if (in.firmware == Enigma2 && in.authentication)
+        return startedLine("< v0.9.0");
+    if (in.firmware == Enigma1 && in.authentication)
+        return startedLine(in.transcode ? "< v0.8.6i" : "< v0.8.6");
+    return startedLine(in.transcode ? "> v0.8.6i" : "< v0.8.6i");
+}
+
+QString recordStartLogLine(const PlayerInputs &in)
+{
+    const QString prefix = QStringLiteral("VLC Streaming/Recording started for VLC Player ");
+    if (playerVersionHasTrayOption(in.playerVersion))
+        return prefix + QStringLiteral("> v0.9.0");
+    if (in.firmware == Enigma1 && in.authentication)
+        return prefix + QStringLiteral("< v0.8.6");
+    return prefix + QStringLiteral("< v0.8.6i");
+}
