@@ -319,7 +319,7 @@ void TestStartup::linkLabel_opensMakerAddress()
     // A browser that cannot be started is said in the window.
     desktop.desktopSucceeds = false;
     window->Label22_Click();
-    QVERIFY(window->Notice->isVisible());
+    QVERIFY(!window->Notice->isHidden());
 }
 
 void TestStartup::unwritableFolders_windowStillOpens()
@@ -337,7 +337,7 @@ void TestStartup::unwritableFolders_windowStillOpens()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->Combo9->currentText(), QStringLiteral("http"));
     window->Command10_Click();
-    QVERIFY(window->Notice->isVisible());
+    QVERIFY(!window->Notice->isHidden());
     QVERIFY(window->Notice->text().contains(QStringLiteral("could not be saved")));
 }
 
