@@ -121,6 +121,7 @@ void Form1::createControls()
     Label8 = label("Label8", QStringLiteral("Password:"));
     Text5 = textBox("Text5");
     Text5->setEchoMode(QLineEdit::Password);
+    Text5->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     Check1 = checkBox("Check1", QStringLiteral("WebIF authentication on/off"));
     Check4 = checkBox("Check4", QStringLiteral("Transcode"));
     Command10 = button("Command10", QStringLiteral("Save"));
