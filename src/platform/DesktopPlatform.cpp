@@ -53,5 +53,6 @@ Platform makeDesktopPlatform()
     platform.desktop = std::make_unique<LinuxDesktop>();
     platform.secrets = std::make_unique<KeychainSecretStore>();
     platform.playerLocator = std::make_unique<PathPlayerLocator>();
+    platform.playerLauncher = std::make_unique<PosixPlayerLauncher>();
     return platform;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlayerProcess.h"
 #include "platform/VlcLocator.h"
 
 #include <QDateTime>
@@ -69,5 +70,6 @@ struct Platform
     std::unique_ptr<Desktop> desktop;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<PlayerLocator> playerLocator;
+    std::unique_ptr<PlayerLauncher> playerLauncher;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 };

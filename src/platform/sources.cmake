@@ -1,6 +1,7 @@
 set(platform_CORE_SOURCES
   Locations.h Locations.cpp
   VlcLocator.h VlcLocator.cpp
+  PlayerProcess.h PlayerProcess.cpp Pidfd.h
 )
 set(platform_GUI_SOURCES
   Platform.h

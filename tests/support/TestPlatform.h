@@ -6,8 +6,12 @@
 #include "app/Form1.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -104,6 +108,39 @@ private:
     VlcInstallation *m_answer;
 };
 
+// One start of the player as the window asked for it.
+struct PlayerStart
+{
+    QString program;
+    QStringList arguments;
+    QPointer<PlayerProcess> process; // null when the start failed or the process was deleted
+    qint64 pid = 0;
+    QString error;
+};
+
+// Starts the player for real (tests put a stand-in or the real VLC at `Label4`), records every
+// start, and keeps the processes owned by the test so that they can be ended after the window.
+class RecordingPlayerLauncher : public PlayerLauncher
+{
+public:
+    RecordingPlayerLauncher(QList<PlayerStart> *starts, QObject *owner, QString outputFile)
+        : m_starts(starts), m_owner(owner), m_real(std::move(outputFile))
+    {
+    }
+    Result start(const QString &program, const QStringList &arguments, QObject *) override
+    {
+        const Result result = m_real.start(program, arguments, m_owner);
+        m_starts->append({program, arguments, result.process,
+                          result.process ? result.process->pid() : 0, result.error});
+        return result;
+    }
+
+private:
+    QList<PlayerStart> *m_starts;
+    QObject *m_owner;
+    PosixPlayerLauncher m_real;
+};
+
 // Everything a window test needs around one Form1: temporary files, the substitutes and what
 // they recorded. Set the answers before calling makeWindow().
 struct TestDesktop
@@ -118,6 +155,35 @@ struct TestDesktop
     bool secretStoreAvailable = true;
     VlcInstallation vlc{QStringLiteral("/usr/bin"), QStringLiteral("3.0.24")};
     QDateTime fixedNow; // invalid: the real clock
+    QList<PlayerStart> playerStarts;
+    QObject playerOwner;
+
+    ~TestDesktop() { endPlayers(); }
+
+    // Where the started players' standard output and error go.
+    QString playerOutputFile() const { return home.path() + QStringLiteral("/player-output.log"); }
+
+    // The started players that still run.
+    int runningPlayers() const
+    {
+        int running = 0;
+        for (const PlayerStart &start : playerStarts)
+            running += start.process && start.process->isRunning() ? 1 : 0;
+        return running;
+    }
+
+    // Ends every player the tests started, so none outlives the test.
+    void endPlayers()
+    {
+        for (const PlayerStart &start : playerStarts)
+            if (start.process)
+                start.process->terminate(std::chrono::milliseconds(500));
+        const QDeadlineTimer deadline(5000);
+        while (runningPlayers() > 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+    }
 
     Form1Files files() const
     {
@@ -135,6 +201,8 @@ struct TestDesktop
         p.desktop = std::make_unique<RecordingDesktop>(&openedUrls, &telnetHosts, &desktopSucceeds);
         p.secrets = std::make_unique<MemorySecretStore>(&secrets, &secretStoreAvailable);
         p.playerLocator = std::make_unique<FixedPlayerLocator>(&vlc);
+        p.playerLauncher = std::make_unique<RecordingPlayerLauncher>(&playerStarts, &playerOwner,
+                                                                     playerOutputFile());
         if (fixedNow.isValid()) {
             const QDateTime now = fixedNow;
             p.now = [now] { return now; };

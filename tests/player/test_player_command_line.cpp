@@ -368,4 +368,4 @@ void PlayerCommandLineTest::unknownFirmwareStartsNothing()
 }
 
 QTEST_APPLESS_MAIN(PlayerCommandLineTest)
-#include "tst_playercommandline.moc"
+#include "test_player_command_line.moc"
