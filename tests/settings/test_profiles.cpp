@@ -285,7 +285,7 @@ void TestProfiles::garbageStore_windowOpensAndKeepsTheRest()
     QVERIFY(raw.open(QIODevice::WriteOnly));
     raw.write("[Settings]\n"
               "Enigma=Enigma3\n"
-              "Audio%20On%2FOff=abc\n"
+              "Audio%20On\\Off=abc\n"
               "DB%20IP=10.2.2.2\n"
               "DB%20Name=\xff\xfe\x01weird\n"
               "Caching=\x80\x81\n"
@@ -297,6 +297,7 @@ void TestProfiles::garbageStore_windowOpensAndKeepsTheRest()
     window->Form_Load();
     window->show();
     QCOMPARE(window->Combo1->currentText(), QStringLiteral("Choose"));
+    QCOMPARE(SettingsStore(file).value(QStringLiteral("Audio On/Off")), QStringLiteral("abc"));
     QVERIFY(!window->Check2->isChecked());
     QCOMPARE(window->Text2->text(), QStringLiteral("10.2.2.2"));
     QCOMPARE(window->Text7->text(), QStringLiteral("9090"));
