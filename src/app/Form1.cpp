@@ -75,6 +75,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         Label31_DblClick();
         return true;
     }
+    if (watched == Label27 && event->type() == QEvent::MouseButtonDblClick)
+        Label27_DblClick();
     if (watched == Label22 && event->type() == QEvent::MouseButtonRelease) {
         Label22_Click();
         return true;

@@ -97,6 +97,25 @@ public:
 
     // ---- Player control (player/) ----
     void Set_My_Settings();
+    void Start_VLCStream();
+    void Command4_Click();
+    void Command1_Click();
+    void Command13_Click();
+    // False when the player could not be started (the window says why).
+    bool Start_Recording();
+    void Command14_Click();
+    void Command15_Click();
+    void Label27_DblClick();
+    // The chosen folder ending in "/", or empty text when the user cancelled.
+    QString BrowseForFolder(const QString &prompt = QString());
+    static QString AddBackslash(const QString &path);
+    void List4_Click();
+    void Timer3_Timer();
+    void Timer4_Timer();
+    void Timer1_Timer();
+    void Timer5_Timer();
+    // The player the program started last while its process exists; null otherwise.
+    PlayerProcess *currentPlayer() const { return m_player; }
     // ---- end of player control ----
 
     // ---- Window-level values ----
@@ -194,4 +213,23 @@ private:
 
     // ---- receiver access: private state ----
     // ---- player control: private state ----
+    // The player started last. Ended players delete themselves, so this never names another.
+    QPointer<PlayerProcess> m_player;
+    // Channel clicks, stream starts and recording starts are numbered; one that finds a newer
+    // number after a wait gives way to it.
+    quint64 m_playerAction = 0;
+    // The player notice shown last, so that a later successful start can take it away.
+    QString m_playerNotice;
+    quint64 beginPlayerAction() { return ++m_playerAction; }
+    bool playerActionOutdated(quint64 action) const { return action != m_playerAction || m_closing; }
+    // Start_VLCStream as one step of an action already under way; false when the player
+    // could not be started.
+    bool startVlcStream(quint64 action);
+    // Ends the player started last, if it still runs (the closing step of every start and stop).
+    void KillPlayerProcess();
+    // Starts the player with these arguments and remembers it; false, with a notice, when it
+    // could not be started.
+    bool StartPlayerProcess(const QStringList &arguments);
+    // False, with a message box, when the recording folder cannot take the file.
+    bool recordFolderUsable();
 };

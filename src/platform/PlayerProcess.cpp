@@ -69,6 +69,8 @@ bool PlayerProcess::terminate(std::chrono::milliseconds grace)
 {
     if (collectIfEnded())
         return false;
+    if (m_killTimer->isActive()) // already on its way out; its grace period is not extended
+        return true;
     // The pidfd names exactly the process we started; an ended one gives ESRCH, never another.
     if (pidfd_send_signal(m_pidfd, SIGTERM, nullptr, 0) != 0)
         return false;

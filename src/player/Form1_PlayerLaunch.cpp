@@ -1,0 +1,82 @@
+// Starting the player and ending the one started last.
+#include "app/Form1.h"
+
+#include "player/Form1PlayerInputs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+PlayerInputs playerInputsFrom(const Form1 &w)
+{
+    PlayerInputs in;
+    in.firmware = w.Combo1->currentText();
+    in.authentication = w.Check1->isChecked();
+    in.user = w.Text4->text();
+    in.password = w.Text5->text();
+    in.address = w.Text2->text();
+    in.port = w.Text3->text();
+    in.videoPid = w.Label1;
+    in.pmtPid = w.Label3;
+    in.pcrPid = w.Label23->text();
+    in.noPcrPid = w.NoPCRPID_Flag;
+    in.serviceRef = w.Current_Service_Ref;
+    in.transcode = w.Check4->checkState() != Qt::Unchecked;
+    in.noAudio = w.Check2->isChecked();
+    in.transcodeSout = w.Transcode_Sout;
+    in.recordSout = w.Record_Sout;
+    in.playerVersion = w.VLC_Version;
+    in.audioCodes = {w.Audio_Code1, w.Audio_Code2, w.Audio_Code3, w.Audio_Code4};
+    in.outputMethod = w.Output_Method;
+    in.cachingValue = w.Caching_Value;
+    return in;
+}
+
+void Form1::KillPlayerProcess()
+{
+    // Only ever the process we started: an ended one is already gone from m_player.
+    if (m_player)
+        m_player->terminate();
+}
+
+bool Form1::StartPlayerProcess(const QStringList &arguments)
+{
+    if (m_closing || arguments.isEmpty())
+        return false;
+    // Never two players of ours at once, however the starts interleaved.
+    if (m_player)
+        m_player->terminate();
+
+    const PlayerLauncher::Result started =
+        m_platform.playerLauncher->start(playerProgram(Label4), arguments, this);
+    if (!started.process) {
+        m_playerNotice = Label4.isEmpty()
+                             ? QStringLiteral("VLC could not be started: VLC Player was not found "
+                                              "on this PC. Install VLC to watch or record.")
+                             : QStringLiteral("VLC could not be started: ") + started.error;
+        showNotice(m_playerNotice);
+        return false;
+    }
+    connect(started.process, &PlayerProcess::ended, started.process, &QObject::deleteLater);
+    m_player = started.process;
+    if (!m_playerNotice.isEmpty() && Notice->text() == m_playerNotice)
+        showNotice(QString());
+    m_playerNotice.clear();
+    return true;
+}
+
+bool Form1::recordFolderUsable()
+{
+    const QString folder = AddBackslash(Label27->text());
+    const QFileInfo info(folder);
+    if (info.isDir() && info.isWritable())
+        return true;
+    m_platform.messageBoxes->show(
+        this, MessageBoxes::Icon::Exclamation, QStringLiteral("Kestrova"),
+        QStringLiteral("The recording folder cannot be written:\r\n") + QDir::toNativeSeparators(folder)
+            + QStringLiteral("\r\nChoose another folder on the \"Recording\" tab."));
+    return false;
+}
