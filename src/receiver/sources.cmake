@@ -1,4 +1,14 @@
 set(receiver_CORE_SOURCES
+  MarkerSearch.h MarkerSearch.cpp
+  PageText.h PageText.cpp
+  ReceiverUrl.h ReceiverUrl.cpp
+  ListEntry.h
+  E2Lists.h E2Lists.cpp
+  E1Lists.h E1Lists.cpp
+  ServiceInfo.h ServiceInfo.cpp
+  ProgrammeInfo.h ProgrammeInfo.cpp
+  BouquetCache.h BouquetCache.cpp
+  HttpTransfer.h HttpTransfer.cpp
 )
 set(receiver_GUI_SOURCES
   Form1_ReceiverWiring.cpp

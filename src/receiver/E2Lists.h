@@ -1,0 +1,20 @@
+#pragma once
+
+#include "receiver/ListEntry.h"
+
+#include <QStringView>
+
+// Enigma2 "/web/getservices" pages: "<e2servicereference>" and "<e2servicename>" elements.
+namespace E2Lists {
+
+// The bouquet list. A reference runs from its element's start up to and including the next
+// "BY bouquet" (text after it inside the element is not part of it); the name is the next
+// "<e2servicename>" element. Stops with `failed` at the first entry whose positions do not work
+// out (no "BY bouquet" anywhere after it, no name element, no closing tag).
+ListParse bouquets(QStringView page);
+
+// The channels of one bouquet, every entry in page order, markers included. References have
+// each ":" written "%3A". A value whose closing tag is missing comes out empty.
+QList<ListEntry> channels(QStringView page);
+
+} // namespace E2Lists

@@ -1,0 +1,80 @@
+#include "receiver/HttpTransfer.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+HttpTransfer::HttpTransfer(QObject *parent)
+    : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+}
+
+void HttpTransfer::Cancel()
+{
+    if (m_reply && m_reply->isRunning())
+        m_reply->abort();
+}
+
+bool HttpTransfer::StillExecuting() const
+{
+    return m_reply && m_reply->isRunning();
+}
+
+HttpResult HttpTransfer::OpenURL(const QString &url)
+{
+    Cancel();
+
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    QNetworkReply *reply = m_manager->get(request);
+    m_reply = reply;
+
+    enum class Stop { None, Deadline, TooLarge } stop = Stop::None;
+    QEventLoop loop;
+    // The deadline counts for the whole request; Qt's own transfer time-out would only notice
+    // a silent connection and start over with every byte a slow sender trickles in.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, [&] {
+        stop = Stop::Deadline;
+        reply->abort();
+    });
+    auto checkSize = [&] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() > m_maximumPageSize
+            || (announced.isValid() && announced.toLongLong() > m_maximumPageSize)) {
+            stop = Stop::TooLarge;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, checkSize);
+    connect(reply, &QNetworkReply::readyRead, &loop, checkSize);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(m_timeoutSeconds * 1000);
+    if (!reply->isFinished())
+        loop.exec();
+    deadline.stop();
+
+    HttpResult result;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (stop == Stop::Deadline) {
+        result.error = tr("no answer within %1 seconds").arg(m_timeoutSeconds);
+    } else if (stop == Stop::TooLarge) {
+        result.error = tr("the page is larger than %1 MB").arg(m_maximumPageSize / (1024 * 1024));
+    } else if (reply->error() != QNetworkReply::NoError) {
+        result.error = reply->errorString();
+    } else if (status < 200 || status > 299) {
+        result.error = tr("HTTP status %1").arg(status);
+    } else {
+        result.ok = true;
+        result.body = reply->readAll();
+    }
+    if (m_reply == reply)
+        m_reply.clear();
+    reply->deleteLater();
+    return result;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One line of a bouquet or channel list: the name the user sees and the receiver's reference
+// kept in the hidden twin list at the same index.
+struct ListEntry
+{
+    QString name;
+    QString reference;
+    friend bool operator==(const ListEntry &, const ListEntry &) = default;
+};
+
+// What a bouquet fill found. A fill stops at the first entry it cannot read (`failed`); the
+// entries before it are complete, so the name and reference lists stay aligned.
+struct ListParse
+{
+    QList<ListEntry> entries;
+    bool failed = false;
+};

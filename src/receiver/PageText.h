@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How the receiver's replies become text.
+namespace PageText {
+
+// Each received byte as one character (Latin-1): how a reply reads before it is decoded, and how
+// the stream-info page is kept.
+QString asBytes(const QByteArray &body);
+
+// The reply decoded as UTF-8; a byte sequence that is not valid UTF-8 becomes U+FFFD, the
+// replacement character, so nothing is lost silently and nothing fails.
+QString decodeUtf8(const QByteArray &body);
+
+// Every "&amp;" replaced by "&" in one left-to-right pass, case-sensitively. Other entities stay,
+// and a replacement is not scanned again, so "&amp;lt;" becomes "&lt;".
+QString unescapeAmpersands(QString text);
+
+} // namespace PageText

@@ -1,0 +1,112 @@
+// The 1-based marker search the page parsers are built on.
+#include "receiver/MarkerSearch.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using Position = std::optional<qsizetype>;
+Q_DECLARE_METATYPE(Position)
+using Text = std::optional<QString>;
+Q_DECLARE_METATYPE(Text)
+
+class TestMarkerSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void find_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<qsizetype>("start");
+        QTest::addColumn<Position>("expected");
+        QTest::newRow("first match") << "xx<e2ServiceName>a" << "<e2servicename>" << qsizetype(1) << Position(3);
+        QTest::newRow("match at start position") << "abcabc" << "abc" << qsizetype(4) << Position(4);
+        QTest::newRow("ignores letter case") << "ab<B>x" << "<b>" << qsizetype(1) << Position(3);
+        QTest::newRow("none after start") << "abcabc" << "abc" << qsizetype(5) << Position(0);
+        QTest::newRow("absent") << "abc" << "zz" << qsizetype(1) << Position(0);
+        QTest::newRow("start beyond the text") << "abc" << "c" << qsizetype(9) << Position(0);
+        QTest::newRow("empty text") << "" << "a" << qsizetype(1) << Position(0);
+        QTest::newRow("continuing from a miss is out of range") << "abc" << "a" << qsizetype(0) << Position();
+        QTest::newRow("negative start is out of range") << "abc" << "a" << qsizetype(-3) << Position();
+        QTest::newRow("non-Latin letters fold") << "xxБНТ" << "бнт" << qsizetype(1) << Position(3);
+    }
+    void find()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, marker);
+        QFETCH(qsizetype, start);
+        QFETCH(Position, expected);
+        QCOMPARE(MarkerSearch::find(text, marker, start), expected);
+        MarkerSearch::Finder finder(text);
+        QCOMPARE(finder.find(marker, start), expected);
+    }
+
+    void mid_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("start");
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<Text>("expected");
+        QTest::newRow("inside") << "abcdef" << qsizetype(2) << qsizetype(3) << Text(QStringLiteral("bcd"));
+        QTest::newRow("shorter at the end") << "abcdef" << qsizetype(5) << qsizetype(4) << Text(QStringLiteral("ef"));
+        QTest::newRow("empty beyond the end") << "abc" << qsizetype(7) << qsizetype(4) << Text(QString());
+        QTest::newRow("zero length") << "abc" << qsizetype(2) << qsizetype(0) << Text(QString());
+        QTest::newRow("negative length") << "abc" << qsizetype(2) << qsizetype(-1) << Text();
+        QTest::newRow("start 0") << "abc" << qsizetype(0) << qsizetype(2) << Text();
+    }
+    void mid()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, start);
+        QFETCH(qsizetype, length);
+        QFETCH(Text, expected);
+        QCOMPARE(MarkerSearch::mid(text, start, length), expected);
+    }
+
+    void upTo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("start");
+        QTest::addColumn<Text>("expected");
+        QTest::newRow("value") << "<a>xy</a>" << qsizetype(4) << Text(QStringLiteral("xy"));
+        QTest::newRow("empty value") << "<a></a>" << qsizetype(4) << Text(QString());
+        QTest::newRow("closing marker missing") << "<a>xy" << qsizetype(4) << Text();
+        QTest::newRow("closing marker only before start") << "</a><a>xy" << qsizetype(8) << Text();
+        QTest::newRow("start out of range") << "<a>xy</a>" << qsizetype(0) << Text();
+    }
+    void upTo()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, start);
+        QFETCH(Text, expected);
+        QCOMPARE(MarkerSearch::upTo(text, start, u"</A>"), expected);
+        MarkerSearch::Finder finder(text);
+        QCOMPARE(finder.upTo(start, u"</A>"), expected);
+    }
+
+    // The finder remembers earlier answers; whatever order the searches come in (forwards,
+    // backwards, repeated, several markers), it must answer exactly as a fresh search does.
+    void finderAgreesWithPlainSearch()
+    {
+        QRandomGenerator random(20241115);
+        const QString alphabet = QStringLiteral("ab<>/Ab");
+        const QStringList markers = {QStringLiteral("<a"), QStringLiteral("b>"), QStringLiteral("/"),
+                                     QStringLiteral("ab<"), QStringLiteral("<>")};
+        for (int round = 0; round < 300; ++round) {
+            QString text;
+            const int length = random.bounded(0, 60);
+            for (int i = 0; i < length; ++i)
+                text += alphabet.at(random.bounded(alphabet.size()));
+            MarkerSearch::Finder finder(text);
+            for (int query = 0; query < 40; ++query) {
+                const QString marker = markers.at(random.bounded(markers.size()));
+                const qsizetype start = random.bounded(-1, length + 3);
+                QCOMPARE(finder.find(marker, start), MarkerSearch::find(text, marker, start));
+            }
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestMarkerSearch)
+#include "test_marker_search.moc"
