@@ -7,4 +7,5 @@ set(app_GUI_SOURCES
   Form1_Layout.cpp
   Form1_Startup.cpp
   Form1_Shell.cpp
+  Form1_Timers.cpp
 )

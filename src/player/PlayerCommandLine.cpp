@@ -1,6 +1,6 @@
 #include "player/PlayerCommandLine.h"
 
-#include <QUrl>
+#include "receiver/ReceiverUrl.h"
 
 namespace {
 
@@ -9,10 +9,10 @@ const QString Enigma2 = QStringLiteral("Enigma2");
 
 QString encodedUserInfo(const PlayerInputs &in)
 {
-    // Only the unreserved characters stay as typed, so "@", ":", "/" or "#" in a password
+    // Encoded as for every request to the receiver, so "@", ":", "/" or "#" in a password
     // cannot move the rest of the URL to another host or path.
-    return QString::fromLatin1(QUrl::toPercentEncoding(in.user)) + QLatin1Char(':')
-           + QString::fromLatin1(QUrl::toPercentEncoding(in.password)) + QLatin1Char('@');
+    return ReceiverUrl::encodeCredential(in.user) + QLatin1Char(':')
+           + ReceiverUrl::encodeCredential(in.password) + QLatin1Char('@');
 }
 
 QString enigma1Path(const PlayerInputs &in, const QString &audioPid)

@@ -9,4 +9,5 @@ set(player_GUI_SOURCES
   Form1_PlayerLaunch.cpp
   Form1_Streaming.cpp
   Form1_Recording.cpp
+  Form1_ChannelClick.cpp
 )

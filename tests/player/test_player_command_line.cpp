@@ -304,6 +304,8 @@ void PlayerCommandLineTest::credentialsCannotMoveTheUrl_data()
         << QStringLiteral("root") << QStringLiteral("evil.example@x/y") << QStringLiteral("root:evil.example%40x%2Fy");
     QTest::newRow("colon, hash and question mark")
         << QStringLiteral("ad:min") << QStringLiteral("a#b?c") << QStringLiteral("ad%3Amin:a%23b%3Fc");
+    QTest::newRow("sub-delimiters stay as typed, as in the receiver requests")
+        << QStringLiteral("root") << QStringLiteral("a!b$c&d") << QStringLiteral("root:a!b$c&d");
     QTest::newRow("blank and non-ASCII")
         << QStringLiteral("us er") << QStringLiteral("pässword") << QStringLiteral("us%20er:p%C3%A4ssword");
 }
