@@ -212,6 +212,25 @@ private:
     bool m_secretStoreNoticeShown = false;
 
     // ---- receiver access: private state ----
+    enum class PowerCommand { Wakeup, Standby, Reboot };
+    bool authenticationSelected() const;
+    // The receiver's web-interface address for `path`, credentials percent-encoded when
+    // authentication is on; and the same for a log line, the password replaced by `placeholder`.
+    QString receiverUrl(const QString &path) const;
+    QString receiverUrlForLog(const QString &path, const QString &placeholder) const;
+    // One request on `control`, waiting for the answer while the window keeps running. False
+    // when no page arrived: `failure` then says why, and is empty when there is nothing to tell
+    // the user (a newer request on the control took over, or the window is closing and nothing
+    // was sent).
+    bool requestPage(HttpTransfer *control, const QString &url, QByteArray *body, QString *failure);
+    // Log `beforeLine` (if any) and the page as received, decode it into Http_Response (with "&amp;"
+    // replaced when asked), log `afterLine` and the decoded page.
+    void decodeIntoHttpResponse(const QByteArray &body, bool replaceAmpersands,
+                                const QString &beforeLine, const QString &afterLine);
+    void showReceiverSilent(const QString &what, const QString &failure);
+    void sendPowerCommand(PowerCommand command);
+    bool m_telnetKillRunning = false;
+    QByteArray m_telnetUndecoded; // the start of a character the last chunk ended inside
     // ---- player control: private state ----
     // The player started last. Ended players delete themselves, so this never names another.
     QPointer<PlayerProcess> m_player;

@@ -1,24 +1,47 @@
-// NOT BUILT YET: placeholders so that the window links while the receiver routines are written.
+// The receiver's controls: the three transfer controls, the telnet connection, and the buttons
+// and the bouquet list that start the receiver routines.
 #include "app/Form1.h"
 
-void Form1::createReceiverControls() {}
-void Form1::Command2_Click() {}
-void Form1::List2_Click() {}
-void Form1::Fill_Bouquet_E2() {}
-void Form1::Click_List_E2() {}
-void Form1::Fill_Bouquet_E1() {}
-void Form1::Click_List_E1() {}
-void Form1::Write_To_File() {}
-void Form1::Read_From_File() {}
-void Form1::Get_Pid_E2() {}
-void Form1::Get_PID() {}
-void Form1::Update_EPGInfo_E1() {}
-void Form1::Update_EPGInfo_E2() {}
-void Form1::Command5_Click() {}
-void Form1::Command6_Click() {}
-void Form1::Command7_Click() {}
-void Form1::Command8_Click() {}
-void Form1::Command9_Click() {}
-void Form1::Command11_Click() {}
-void Form1::Kill_Streamts() {}
-void Form1::Winsock1_DataArrival(qint64) {}
+#include "receiver/HttpTransfer.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpSocket>
+
+void Form1::createReceiverControls()
+{
+    // Separate clients, so that cancelling the list requests never ends a PID or programme
+    // request. Each carries its 15-second deadline from the start.
+    Inet1 = new HttpTransfer(this);
+    Inet1->setObjectName(QStringLiteral("Inet1"));
+    Inet2 = new HttpTransfer(this);
+    Inet2->setObjectName(QStringLiteral("Inet2"));
+    Inet3 = new HttpTransfer(this);
+    Inet3->setObjectName(QStringLiteral("Inet3"));
+    for (HttpTransfer *control : {Inet1, Inet2, Inet3})
+        control->setRequestTimeout(15);
+
+    Winsock1 = new QTcpSocket(this);
+    Winsock1->setObjectName(QStringLiteral("Winsock1"));
+    connect(Winsock1, &QTcpSocket::readyRead, this,
+            [this] { Winsock1_DataArrival(Winsock1->bytesAvailable()); });
+
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+
+    // Lists of thousands of channels stay quick to fill and to scroll.
+    List2->setUniformItemSizes(true);
+    List4->setUniformItemSizes(true);
+
+    // Names and programme titles come from the receiver: shown as text, never as markup.
+    for (int panel : {2, 4, 6})
+        StatusBar1Panel(panel)->setTextFormat(Qt::PlainText);
+    Label23->setTextFormat(Qt::PlainText);
+}

@@ -65,6 +65,9 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
         result.error = tr("no answer within %1 seconds").arg(m_timeoutSeconds);
     } else if (stop == Stop::TooLarge) {
         result.error = tr("the page is larger than %1 MB").arg(m_maximumPageSize / (1024 * 1024));
+    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+        result.cancelled = true;
+        result.error = tr("cancelled");
     } else if (reply->error() != QNetworkReply::NoError) {
         result.error = reply->errorString();
     } else if (status < 200 || status > 299) {

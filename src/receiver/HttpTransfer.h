@@ -13,6 +13,7 @@ class QNetworkReply;
 struct HttpResult
 {
     bool ok = false;
+    bool cancelled = false; // ended by Cancel (or by a newer request on the same control)
     QByteArray body;
     QString error;
 };

@@ -14,6 +14,10 @@ QString asBytes(const QByteArray &body);
 // replacement character, so nothing is lost silently and nothing fails.
 QString decodeUtf8(const QByteArray &body);
 
+// Text that arrives in pieces (telnet): `pending` carries the bytes of a UTF-8 sequence that the
+// chunk ends in the middle of over to the next chunk. Invalid bytes become U+FFFD.
+QString decodeUtf8Chunk(QByteArray &pending, const QByteArray &chunk);
+
 // Every "&amp;" replaced by "&" in one left-to-right pass, case-sensitively. Other entities stay,
 // and a replacement is not scanned again, so "&amp;lt;" becomes "&lt;".
 QString unescapeAmpersands(QString text);

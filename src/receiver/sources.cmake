@@ -12,4 +12,14 @@ set(receiver_CORE_SOURCES
 )
 set(receiver_GUI_SOURCES
   Form1_ReceiverWiring.cpp
+  Form1_Requests.cpp
+  Form1_BouquetClicks.cpp
+  Form1_BouquetsE2.cpp
+  Form1_BouquetsE1.cpp
+  Form1_CacheFile.cpp
+  Form1_ServiceInfo.cpp
+  Form1_ProgrammeInfo.cpp
+  Form1_Power.cpp
+  Form1_Shortcuts.cpp
+  Form1_Telnet.cpp
 )

@@ -138,6 +138,7 @@ private slots:
         const HttpResult result = inet.OpenURL(server.url("/web/getcurrent"));
         const qint64 elapsed = clock.elapsed();
         QVERIFY(!result.ok);
+        QVERIFY(!result.cancelled);
         QVERIFY2(elapsed >= 950 && elapsed < 3000, qPrintable(QString::number(elapsed)));
         QVERIFY(!inet.StillExecuting());
     }
@@ -191,6 +192,7 @@ private slots:
         clock.start();
         const HttpResult first = inet1.OpenURL(server.url("/hang"));
         QVERIFY(!first.ok);
+        QVERIFY(first.cancelled);
         QVERIFY(stillExecutingWhileWaiting);
         QVERIFY2(second.ok, qPrintable(second.error));
         QCOMPARE(second.body, QByteArray("slow page"));
@@ -213,6 +215,7 @@ private slots:
         });
         const HttpResult waiting = inet1.OpenURL(server.url("/hang"));
         QVERIFY(!waiting.ok);
+        QVERIFY(waiting.cancelled);
         QVERIFY(power.ok);
         QCOMPARE(power.body, QByteArray("done"));
     }

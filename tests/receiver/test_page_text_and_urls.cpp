@@ -38,6 +38,35 @@ private slots:
         QCOMPARE(text.toLatin1(), bytes);
     }
 
+    // Telnet text comes in pieces; a character split between two of them is not lost.
+    void decodeUtf8InChunks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("umlauts and a three-byte character") << QByteArray("K\xc3\xb6ln \xe2\x80\xa2 \xf0\x9f\x93\xba ok\r\n")
+                                                            << QStringLiteral("K\u00f6ln \u2022 \U0001F4FA ok\r\n");
+        QTest::newRow("telnet option bytes") << QByteArray("\xff\xfb\x01login: ") << QStringLiteral("\ufffd\ufffd\x01login: ");
+        QTest::newRow("invalid sequence") << QByteArray("a\xc3(b") << QStringLiteral("a\ufffd(b");
+    }
+    void decodeUtf8InChunks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        // Every way of cutting the bytes in two, and byte by byte.
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            QByteArray pending;
+            QString text = PageText::decodeUtf8Chunk(pending, bytes.left(cut));
+            text += PageText::decodeUtf8Chunk(pending, bytes.mid(cut));
+            QCOMPARE(text, expected);
+            QVERIFY(pending.isEmpty());
+        }
+        QByteArray pending;
+        QString text;
+        for (char byte : bytes)
+            text += PageText::decodeUtf8Chunk(pending, QByteArray(1, byte));
+        QCOMPARE(text, expected);
+    }
+
     void unescapeAmpersands_data()
     {
         QTest::addColumn<QString>("page");

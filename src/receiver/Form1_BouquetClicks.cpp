@@ -1,0 +1,58 @@
+// "Fill Bouquets" and the bouquet-list click: the routines of the chosen firmware type.
+#include "app/Form1.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+namespace {
+const QString ApplicationTitle = QStringLiteral("Kestrova");
+}
+
+void Form1::Command2_Click()
+{
+    const QString firmware = Combo1->currentText();
+    if (firmware == QLatin1String("Enigma1")) {
+        Debug_log(QStringLiteral("****"));
+        Debug_log(QStringLiteral("Button pressed: Fill Bouquetlist for E1 Images..!"));
+        Fill_Bouquet_E1();
+        Debug_log(QStringLiteral("Fill Bouquetlist for E1 Images done..!"));
+        Debug_log(QStringLiteral("****"));
+    } else if (firmware == QLatin1String("Enigma2")) {
+        Debug_log(QStringLiteral("****"));
+        Debug_log(QStringLiteral("Button pressed: Fill Bouquetlist for E2 Images..!"));
+        Fill_Bouquet_E2();
+        Debug_log(QStringLiteral("Fill Bouquetlist for E2 Images..!"));
+        Debug_log(QStringLiteral("****"));
+    } else {
+        m_platform.messageBoxes->show(
+            this, MessageBoxes::Icon::Information, ApplicationTitle,
+            QStringLiteral("You need to specify if you have a Enigma1 or a Enigma2 box\r\n"
+                           "Select type of Enigma under Option button"));
+        Debug_log(QStringLiteral("****"));
+        Debug_log(QStringLiteral("Button pressed: Fill Bouquetlist failed, because E1 or E2 Image are not selected..!"));
+        Debug_log(QStringLiteral("****"));
+    }
+}
+
+void Form1::List2_Click()
+{
+    Debug_log(QStringLiteral("****"));
+    const QString firmware = Combo1->currentText();
+    if (firmware == QLatin1String("Enigma1")) {
+        Debug_log(QStringLiteral("Bouquet in Bouquetlist selected for E1 Images..!"));
+        Click_List_E1();
+        Debug_log(QStringLiteral("Bouquet selection done for E1 Images..!"));
+        Debug_log(QStringLiteral("Channels added to list: ") + QString::number(List4->count()));
+    } else if (firmware == QLatin1String("Enigma2")) {
+        Debug_log(QStringLiteral("Bouquet in Bouquetlist selected for E2 Images..!"));
+        Click_List_E2();
+        Debug_log(QStringLiteral("Bouquet selection done for E2 Images..!"));
+        Debug_log(QStringLiteral("Channels added to list: ") + QString::number(List4->count()));
+    } else {
+        m_platform.messageBoxes->show(
+            this, MessageBoxes::Icon::Information, ApplicationTitle,
+            QStringLiteral("Please select type of Enigma version (Enigma1/Enigma2) under Options!"));
+        Debug_log(QStringLiteral("Error in Bouquet selection list, Enigma choice missing..!"));
+    }
+    Debug_log(QStringLiteral("****"));
+}

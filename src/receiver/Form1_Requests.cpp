@@ -1,0 +1,75 @@
+// The window's requests to the receiver's web interface: addresses from the profile fields,
+// waiting for the answer, decoding the page.
+#include "app/Form1.h"
+
+#include "receiver/HttpTransfer.h"
+#include "receiver/PageText.h"
+#include "receiver/ReceiverUrl.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+ReceiverAccess accessFrom(const QLineEdit *address, const QLineEdit *user, const QLineEdit *password,
+                          bool authentication)
+{
+    return {address->text(), user->text(), password->text(), authentication};
+}
+} // namespace
+
+bool Form1::authenticationSelected() const
+{
+    return Check1->checkState() == Qt::Checked;
+}
+
+QString Form1::receiverUrl(const QString &path) const
+{
+    return ReceiverUrl::build(accessFrom(Text2, Text4, Text5, authenticationSelected()), path);
+}
+
+QString Form1::receiverUrlForLog(const QString &path, const QString &placeholder) const
+{
+    return ReceiverUrl::forLog(accessFrom(Text2, Text4, Text5, authenticationSelected()), path,
+                               placeholder);
+}
+
+bool Form1::requestPage(HttpTransfer *control, const QString &url, QByteArray *body, QString *failure)
+{
+    failure->clear();
+    if (m_closing)
+        return false;
+    HttpResult result = control->OpenURL(url);
+    if (result.ok) {
+        *body = std::move(result.body);
+        return true;
+    }
+    if (!result.cancelled)
+        *failure = result.error;
+    return false;
+}
+
+void Form1::decodeIntoHttpResponse(const QByteArray &body, bool replaceAmpersands,
+                                   const QString &beforeLine, const QString &afterLine)
+{
+    // The page lines are only built when they are written: pages can be megabytes long.
+    const bool logging = Debug_Flag == 1 && !beforeLine.isEmpty();
+    if (logging) {
+        Debug_log(beforeLine);
+        Debug_log(PageText::asBytes(body));
+    }
+    Http_Response = PageText::decodeUtf8(body);
+    if (replaceAmpersands)
+        Http_Response = PageText::unescapeAmpersands(std::move(Http_Response));
+    if (logging) {
+        Debug_log(afterLine);
+        Debug_log(Http_Response);
+    }
+}
+
+void Form1::showReceiverSilent(const QString &what, const QString &failure)
+{
+    if (failure.isEmpty())
+        return;
+    showNotice(what + QStringLiteral(": the receiver at ") + Text2->text()
+               + QStringLiteral(" did not answer (") + failure + QStringLiteral(")."));
+}
