@@ -1,0 +1,164 @@
+// ReceiverSim: a simulated Enigma1 or Enigma2 satellite receiver on real sockets.
+//
+// It runs in the thread that creates it, on that thread's event loop (no threads of its own),
+// so a test can start it and talk to it from the same thread, also from nested event loops.
+// Wait with the event loop running (QTRY_*, QSignalSpy::wait, a QEventLoop); a blocking call
+// such as QTcpSocket::waitForReadyRead() in the same thread stops the simulator too.
+//
+//   using namespace receiversim;
+//   ReceiverSim sim(Scenario::fromFile(path));         // or Scenario::exampleEnigma2()
+//   QVERIFY2(sim.start(QHostAddress("127.0.0.5")), qPrintable(sim.errorString()));
+//   ... the program under test talks to 127.0.0.5:80, :23, :8001 ...
+//   QTRY_VERIFY(sim.requestCount(Service::Web, "/web/zap") == 1);
+//   QCOMPARE(sim.currentChannel(), QString("1:0:19:2B66:3F3:1:C00000:0:0:0:"));
+//
+// Services and ports (defaults are the receiver's own; Ports overrides; 0 = any free port):
+//   web    80     Enigma2 /web/getservices[?sRef=], /web/subservices, /web/getcurrent,
+//                 /web/zap?sRef=, /web/powerstate[?newstate=], /web/remotecontrol?command=;
+//                 Enigma1 /pda, /?mode=zap&path=..., /cgi-bin/streaminfo,
+//                 /cgi-bin/admin?command=...
+//   stream 8001   Enigma2: GET /<service reference, URL-decoded> -> 200 video/mpeg (the sample
+//                 looped at its own bit rate, time stamps continued), 400 for an unknown or
+//                 unplayable reference.
+//          31339  Enigma1: GET /0,PMT,VPID,APID[,PCR] (4 hex digits each, as the stream-info page
+//                 prints them; audio "0000" is accepted) -> 200 only for the current channel,
+//                 404 otherwise.
+//   telnet 23     "<host> login: ", "Password: ", then a shell prompt; every line is recorded;
+//                 "killall streamts" ends the Enigma1 stream connections (or answers
+//                 "killall: streamts: no process killed").
+// HTTP Basic authentication: 401 with WWW-Authenticate when the scenario asks for it and the
+// request has no or wrong credentials (Qt's client then retries with the URL's user info, so
+// such a request shows up twice in requests(): first with status 401).
+#pragma once
+
+#include "receiversim/Scenario.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace receiversim {
+
+// One request received on the web or stream port.
+struct ReceivedRequest
+{
+    Service service = Service::Web;
+    int connection = 0;           // id of the TCP connection (counts from 1)
+    QByteArray method;            // "GET"
+    QByteArray target;            // the request target as sent, e.g. "/web/zap?sRef=1%3A0..."
+    QString path;                 // target before "?", percent-decoded
+    QByteArray rawQuery;          // target after "?", as sent
+    QMap<QString, QString> query; // decoded query items ("+" = blank; the last one wins)
+    QList<QPair<QByteArray, QByteArray>> headers;
+    bool hasCredentials = false; // an "Authorization: Basic" header came with it
+    QString user;                // its user name and password, decoded
+    QString password;
+    bool authorized = false; // credentials given and right (or none needed)
+    QDateTime received;      // wall-clock time of arrival (UTC)
+    qint64 elapsedMs = 0;    // milliseconds since the simulator was made, monotonic
+    int status = 0;          // HTTP status answered; 0 = not (yet) answered
+};
+
+// One line received on the telnet port.
+struct TelnetLine
+{
+    enum Phase { Login, Password, Shell };
+    int connection = 0;
+    Phase phase = Login;   // what the simulator was waiting for when the line came
+    QString text;          // the line without its end, telnet commands removed, UTF-8
+    QByteArray raw;        // the bytes of the line, without its end and telnet commands
+    QByteArray terminator; // "\n", "\r\n", "\r\0" or "\r"
+    QDateTime received;
+    qint64 elapsedMs = 0;
+};
+
+struct Ports
+{
+    int web = -1;    // -1: the receiver's default (80)
+    int telnet = -1; // -1: 23
+    int stream = -1; // -1: 8001 (Enigma2) or 31339 (Enigma1)
+};
+
+class ReceiverSim : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ReceiverSim(Scenario scenario, QObject *parent = nullptr);
+    ~ReceiverSim() override;
+
+    // Binds the three ports on `address`. False (and errorString()) when the scenario is
+    // invalid or a port cannot be bound; then nothing stays bound. A service with a
+    // whole-service Refuse fault is not listened on (its port is still reserved in webPort()
+    // etc. when it was 0: a free port that refuses).
+    bool start(const QHostAddress &address, Ports ports = {});
+    void stop(); // closes every port and connection (the destructor does too)
+    bool isRunning() const;
+    QString errorString() const;
+
+    QHostAddress address() const;
+    int webPort() const;
+    int streamPort() const;
+    int telnetPort() const;
+    // "http://[user:password@]address[:port]" + path, for tests' own requests.
+    QUrl webUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
+    QUrl streamUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
+
+    const Scenario &scenario() const;
+
+    // What the receiver shows now. setCurrentChannel() is what its remote control does: it takes
+    // a reference in any form (":" or "%3A", any letter case) of a playable channel and returns
+    // false (changing nothing) for an unknown one.
+    QString currentChannel() const;
+    const Channel *currentChannelInfo() const;
+    bool setCurrentChannel(const QString &reference);
+    bool zapRelative(int step); // +1 channel up, -1 down, within the current channel's bouquet
+    bool inStandby() const;
+    void setStandby(bool standby);
+    bool pdaMode() const; // Enigma1: "/pda" switched to the small-screen pages
+    void setPdaMode(bool on);
+
+    // Faults, in addition to (and before) the scenario's. A whole-service Refuse closes the port
+    // at once; clearing it listens again on the same port.
+    void addFault(const Fault &fault);
+    void clearFaults(); // also the scenario's
+    QList<Fault> faults() const;
+
+    // Programme information of a channel (replaces its events; [0] now, [1] next).
+    void setEvents(const QString &reference, const QList<Event> &events);
+
+    // Everything received, in order of arrival.
+    QList<ReceivedRequest> requests() const;
+    QList<ReceivedRequest> requests(Service service, const QString &path = QString()) const;
+    int requestCount(Service service, const QString &path = QString()) const;
+    QList<TelnetLine> telnetLines() const;
+    void clearRecords();
+
+    int activeStreamCount() const;       // stream connections being served now
+    qint64 streamBytesPerSecond() const; // the sample's own rate
+
+signals:
+    void requestReceived(const receiversim::ReceivedRequest &request); // on arrival (status 0)
+    void requestAnswered(const receiversim::ReceivedRequest &request); // with its status
+    void telnetConnected(int connection);
+    void telnetLineReceived(const receiversim::TelnetLine &line);
+    void currentChannelChanged(const QString &reference);
+    void standbyChanged(bool standby);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+// Text for logs and test messages.
+QString serviceName(Service service);
+
+} // namespace receiversim
+
+Q_DECLARE_METATYPE(receiversim::ReceivedRequest)
+Q_DECLARE_METATYPE(receiversim::TelnetLine)

@@ -1,0 +1,169 @@
+// The scenario of a simulated receiver: what it holds (bouquets, channels, programme
+// information), how it behaves (firmware, authentication, telnet login) and where it fails on
+// purpose (faults). Load one from a JSON file (format in tools/receiver-sim/README.md and the
+// shipped files in tools/receiver-sim/scenarios/) or build it in code.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace receiversim {
+
+enum class Firmware { Enigma1, Enigma2 };
+
+// Which Enigma2 web interface writes the pages. Both use the same elements; they differ in
+// white space, number formats and escaping (see shared/receiver-pages/SOURCES.md).
+enum class WebInterface { OpenWebif, DreamWebInterface };
+
+// The three services of a receiver.
+enum class Service { Web, Stream, Telnet };
+
+// Packet identifiers of a channel; -1 = absent (written "N/A" by Enigma2, "ffffffffh (-1d)" by
+// Enigma1).
+struct Pids
+{
+    int pmt = -1;
+    int video = -1;
+    int audio = -1;
+    int pcr = -1;
+    int teletext = -1;
+};
+
+// One programme. `start` is in seconds since the epoch.
+struct Event
+{
+    QString title;
+    QString description;
+    QString extendedDescription;
+    qint64 start = 0;
+    int durationSeconds = 0;
+};
+
+struct Channel
+{
+    QString name;
+    // The service reference exactly as the receiver writes it in its pages:
+    // Enigma2 "1:0:19:2B8E:3F2:1:C00000:0:0:0:" (markers "1:64:N:0:0:0:0:0:0:0::name"),
+    // Enigma1 "1:0:1:6dca:44d:1:c00000:0:0:0:" (markers "1:64:N:0:0:0:0:0:0:0:").
+    QString reference;
+    QString provider;
+    bool marker = false; // a separator line of the bouquet: listed, never playable
+    Pids pids;
+    QList<Event> events; // events[0] is "now", events[1] is "next"; fewer means no EPG
+};
+
+struct Bouquet
+{
+    QString name;
+    // Enigma2: 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "userbouquet.NAME.tv" ORDER BY bouquet
+    // Enigma1: 4097:7:0:ID:0:0:0:0:0:0:%2fvar%2ftuxbox%2fconfig%2fenigma%2fuserbouquet%2eID%2etv
+    QString reference;
+    QList<Channel> channels;
+};
+
+enum class FaultKind {
+    Refuse,   // whole service (empty path or "*"): the port is closed, connecting is refused;
+              // one path: the connection is reset (RST) without an answer.
+    Hang,     // the request is read and never answered; the connection stays open.
+    Delay,    // answered normally after delayMs.
+    Truncate, // answered normally but only truncateAt bytes of the body are sent, then close.
+    Status,   // answered with the HTTP status `status` (and `body`) instead of the page.
+    Replace,  // answered normally, but with `body` (and `contentType`) instead of the page.
+};
+
+// A failure on purpose. It applies to the requests on `service` whose decoded path matches
+// `path` ("" or "*": every request; "/web/*": every path that starts with "/web/"; otherwise
+// the exact path, e.g. "/web/getcurrent" or "/" for Enigma1's "/?mode=zap&path=...") and whose
+// decoded query holds every item of `query`. The first matching fault of the list wins.
+// Refuse, Hang and Status keep the request from taking effect (no zap, no power change);
+// Delay, Truncate and Replace let it take effect. Telnet knows Refuse, Hang and Delay (before
+// the login prompt). `delayMs` also works with the other kinds: the action comes after it.
+struct Fault
+{
+    Service service = Service::Web;
+    QString path;
+    QMap<QString, QString> query;
+    FaultKind kind = FaultKind::Hang;
+    int delayMs = 0;
+    int truncateAt = -1;            // Truncate: body bytes sent; -1 = half the body
+    bool announceFullLength = true; // Truncate: Content-Length of the whole body (the client
+                                    // notices); false: no Content-Length (it cannot)
+    int status = 500;               // Status: the HTTP status
+    QByteArray body;                // Replace: the new body; Status: the error page (optional)
+    QByteArray contentType;         // Replace: optional Content-Type (default: the page's own)
+    int remaining = -1;             // -1: for ever; N: for the next N matching requests only
+
+    static Fault refuse(Service service, const QString &path = QString());
+    static Fault hang(Service service, const QString &path = QString());
+    static Fault delay(Service service, const QString &path, int ms);
+    static Fault truncate(Service service, const QString &path, int bytes = -1);
+    static Fault httpError(Service service, const QString &path, int httpStatus);
+    static Fault replace(Service service, const QString &path, const QByteArray &body);
+
+    bool isWholeService() const { return path.isEmpty() || path == QLatin1String("*"); }
+};
+
+struct Scenario
+{
+    Firmware firmware = Firmware::Enigma2;
+    WebInterface webInterface = WebInterface::OpenWebif;
+    QString hostName = QStringLiteral("dreambox"); // telnet prompt "dreambox login: "
+
+    QList<Bouquet> bouquets;
+    QString currentChannel; // a reference of `bouquets`; empty = the first playable channel
+    bool standby = false;
+    bool pdaMode = false; // Enigma1: small-screen pages without a preceding "/pda"
+
+    struct Auth
+    {
+        bool web = false;    // HTTP Basic authentication on the web port
+        bool stream = false; // ... and on the stream port
+        QString user = QStringLiteral("root");
+        QString password = QStringLiteral("dreambox");
+        QString realm; // empty: the firmware's own
+    } auth;
+
+    struct Telnet
+    {
+        QString user = QStringLiteral("root");
+        QString password = QStringLiteral("dreambox");
+        bool negotiate = true; // send IAC DO/WILL bytes before the prompt, as busybox telnetd
+        bool echo = true;      // echo received lines (not the password), as a terminal does
+        QString banner;        // text before the login prompt
+    } telnet;
+
+    QList<Fault> faults;
+
+    QString streamFile;  // MPEG-TS looped on the stream port; empty = the built-in sample
+    qint64 fixedNow = 0; // seconds since the epoch used as "now" in pages; 0 = the real clock
+
+    // Set by fromFile()/fromJson() when the text could not be read; start() refuses then.
+    QString loadError;
+    bool isValid() const { return loadError.isEmpty(); }
+
+    // Relative times ("startOffset" of events) are taken relative to `now` (default: the
+    // current time).
+    static Scenario fromFile(const QString &path);
+    static Scenario fromJson(const QByteArray &json, qint64 now = 0);
+
+    // Adds one bouquet of `count` generated channels (speed tests: 10,000). Names mix plain
+    // text, umlauts, "&" and Cyrillic; every 100th entry is a marker. Returns its reference.
+    QString addGeneratedBouquet(int count, const QString &name = QString());
+
+    // The channel with this reference (":" or "%3A" form, any letter case), or nullptr.
+    const Channel *findChannel(const QString &reference) const;
+    const Bouquet *findBouquet(const QString &reference) const;
+    QList<const Channel *> playableChannels() const;
+
+    // The default bouquet reference for a name or id in the firmware's form.
+    static QString enigma2BouquetReference(const QString &fileStem);
+    static QString enigma1BouquetReference(const QString &id);
+
+    // Ready-made scenarios for tests (the same data as the shipped files).
+    static Scenario exampleEnigma2();
+    static Scenario exampleEnigma1();
+};
+
+} // namespace receiversim

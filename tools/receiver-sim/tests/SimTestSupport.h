@@ -1,0 +1,73 @@
+// Small helpers for the simulator's own tests: fetching a URL with Qt's HTTP client while the
+// event loop (and so the simulator in the same thread) keeps running.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace simtest {
+
+struct Fetched
+{
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+    qint64 elapsedMs = 0;
+    bool finished = false; // false: our own deadline ended the wait
+};
+
+// GET `url` with a fresh client. `transferTimeoutMs` > 0 sets Qt's silence time-out;
+// `maxBytes` > 0 stops reading after that many body bytes (for endless streams);
+// `deadlineMs` ends the wait regardless.
+inline Fetched fetch(const QUrl &url, int transferTimeoutMs = 0, qint64 maxBytes = 0,
+                     int deadlineMs = 10000)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    if (transferTimeoutMs > 0)
+        request.setTransferTimeout(transferTimeoutMs);
+    Fetched result;
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
+        result.finished = true;
+        loop.quit();
+    });
+    if (maxBytes > 0)
+        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+            result.body += reply->readAll();
+            if (result.body.size() >= maxBytes)
+                loop.quit();
+        });
+    deadline.start(deadlineMs);
+    loop.exec();
+    result.elapsedMs = clock.elapsed();
+    result.body += reply->readAll();
+    result.error = reply->error();
+    result.errorString = reply->errorString();
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    QObject::disconnect(reply, nullptr, &loop, nullptr);
+    reply->abort();
+    delete reply;
+    return result;
+}
+
+inline QString text(const Fetched &f)
+{
+    return QString::fromUtf8(f.body);
+}
+
+} // namespace simtest
