@@ -1,0 +1,150 @@
+// What the receiver shows, as the window reads it after a zap done on the receiver itself:
+// the Enigma2 service reference, the Enigma1 stream PIDs, and the programme in the status bar.
+#include "ReceiverWindowRig.h"
+
+using namespace receivertest;
+
+namespace {
+QString hex4(int pid)
+{
+    return QStringLiteral("%1").arg(pid, 4, 16, QLatin1Char('0'));
+}
+} // namespace
+
+class TestReceiverWindowService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withAndWithoutAuthentication_data()
+    {
+        QTest::addColumn<bool>("authentication");
+        QTest::newRow("without authentication") << false;
+        QTest::newRow("with authentication") << true;
+    }
+
+    void enigma2CurrentServiceAndProgramme_data() { withAndWithoutAuthentication_data(); }
+    void enigma2CurrentServiceAndProgramme()
+    {
+        QFETCH(bool, authentication);
+        {
+            Scenario scenario = enigma2Scenario();
+            scenario.auth.web = authentication;
+            ReceiverWindow rig;
+            rig.open(scenario, {authentication, QStringLiteral("root"), QStringLiteral("dreambox")});
+            if (QTest::currentTestFailed())
+                return;
+            Form1 &w = *rig.window;
+
+            const QString das = QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:");
+            QVERIFY(rig.sim->setCurrentChannel(das)); // the remote control, not the window
+            w.Get_Pid_E2();
+            QCOMPARE(w.Current_Service_Ref, das);
+            COMPARE_LINES(rig.newLog(),
+                          (QStringList{QStringLiteral("****"), QStringLiteral("Calling Get Current Program Ref. E2 Image:"),
+                                       QStringLiteral("HTTP RequestTimout set to 15 sec"),
+                                       authentication ? QStringLiteral("HTTP Authentication selected..")
+                                                      : QStringLiteral("HTTP NOT Authentication selected.."),
+                                       QStringLiteral("Current Channel Ref. found: ") + das,
+                                       QStringLiteral("End of Get Current Program Ref. E2 Image..!"), QStringLiteral("****")}));
+
+            w.Update_EPGInfo_E2();
+            const Channel *current = rig.sim->currentChannelInfo();
+            QVERIFY(current);
+            QCOMPARE(w.StatusBar1Panel(2)->text(), QStringLiteral("Das Erste HD"));
+            QCOMPARE(w.StatusBar1Panel(2)->toolTip(), QStringLiteral("Das Erste HD"));
+            QCOMPARE(w.StatusBar1Panel(4)->text(), QStringLiteral("Tagesschau"));
+            QCOMPARE(w.StatusBar1Panel(4)->toolTip(),
+                     QStringLiteral("Tagesschau - ") + QString::number(current->events.at(0).start));
+            QCOMPARE(w.StatusBar1Panel(6)->text(), QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
+            QCOMPARE(w.StatusBar1Panel(6)->toolTip(),
+                     QStringLiteral("Tatort: Sch\u00f6ne Bescherung - ") + QString::number(current->events.at(1).start));
+            QVERIFY(rig.newLog().isEmpty()); // the programme routines write no log lines
+        }
+    }
+
+    void enigma1StreamPidsAndProgramme_data() { withAndWithoutAuthentication_data(); }
+    void enigma1StreamPidsAndProgramme()
+    {
+        QFETCH(bool, authentication);
+        {
+            Scenario scenario = enigma1Scenario();
+            scenario.auth.web = authentication;
+            ReceiverWindow rig;
+            rig.open(scenario, {authentication, QStringLiteral("root"), QStringLiteral("dreambox")});
+            if (QTest::currentTestFailed())
+                return;
+            Form1 &w = *rig.window;
+
+            const QString das = QStringLiteral("1:0:1:6dca:44d:1:c00000:0:0:0:");
+            QVERIFY(rig.sim->setCurrentChannel(das));
+            const Channel *current = rig.sim->currentChannelInfo();
+            QVERIFY(current);
+            w.Get_PID();
+            QCOMPARE(w.Label1, hex4(current->pids.video));
+            QCOMPARE(w.Label2, hex4(current->pids.audio));
+            QCOMPARE(w.Label23->text(), hex4(current->pids.pcr));
+            QCOMPARE(w.Label3, hex4(current->pids.pmt));
+            QVERIFY(w.Text1->toPlainText().contains(QStringLiteral("<td>VPID:</td>")));
+            QVERIFY(rig.newLog().isEmpty());
+
+            w.Update_EPGInfo_E1();
+            QCOMPARE(w.StatusBar1Panel(2)->text(), QStringLiteral("Das Erste"));
+            QCOMPARE(w.StatusBar1Panel(4)->text(), QStringLiteral("Tagesschau"));
+            QCOMPARE(w.StatusBar1Panel(4)->toolTip(), QStringLiteral("Tagesschau"));
+            QCOMPARE(w.StatusBar1Panel(6)->text(), QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
+            QCOMPARE(w.StatusBar1Panel(6)->toolTip(), QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
+
+            // A radio channel: the page writes the absent video PID as "ffffffffh (-1d)", and
+            // the label takes its first four characters, as from any page.
+            QVERIFY(rig.sim->setCurrentChannel(QStringLiteral("1:0:2:6de1:44d:1:c00000:0:0:0:")));
+            w.Get_PID();
+            QCOMPARE(w.Label1, QStringLiteral("ffff"));
+            QCOMPARE(w.Label2, hex4(rig.sim->currentChannelInfo()->pids.audio));
+        }
+    }
+
+    // Without an answer the window keeps what it read before: no older page of another
+    // request is read in place of the missing one.
+    void noAnswerKeepsEarlierResults()
+    {
+        ReceiverWindow rig;
+        rig.open(enigma2Scenario());
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Get_Pid_E2();
+        w.Update_EPGInfo_E2();
+        const QString reference = w.Current_Service_Ref;
+        QVERIFY(!reference.isEmpty());
+        const QStringList panels = {w.StatusBar1Panel(2)->text(), w.StatusBar1Panel(4)->text(),
+                                    w.StatusBar1Panel(6)->text()};
+        w.Command2->click(); // a bouquet list is now the last page, full of references
+        const QString lastPage = w.Http_Response;
+        rig.newLog();
+
+        rig.sim->addFault(Fault::refuse(Service::Web));
+        w.Get_Pid_E2();
+        QCOMPARE(w.Current_Service_Ref, reference);
+        QCOMPARE(w.Http_Response, lastPage);
+        COMPARE_LINES(rig.newLog(),
+                      (QStringList{QStringLiteral("****"), QStringLiteral("Calling Get Current Program Ref. E2 Image:"),
+                                   QStringLiteral("HTTP RequestTimout set to 15 sec"),
+                                   QStringLiteral("HTTP NOT Authentication selected.."),
+                                   QStringLiteral("End of Get Current Program Ref. E2 Image..!"), QStringLiteral("****")}));
+        w.Update_EPGInfo_E2();
+        QCOMPARE((QStringList{w.StatusBar1Panel(2)->text(), w.StatusBar1Panel(4)->text(), w.StatusBar1Panel(6)->text()}),
+                 panels);
+        QVERIFY(w.Notice->isHidden()); // the user asked for no list: nothing to say
+
+        w.Label1 = QStringLiteral("0101");
+        w.Label2 = QStringLiteral("0102");
+        w.Text1->setPlainText(QStringLiteral("<td>VPID:</td><td>9999h"));
+        w.Get_PID();
+        QCOMPARE(w.Label1, QStringLiteral("0101"));
+        QCOMPARE(w.Label2, QStringLiteral("0102"));
+    }
+};
+
+QTEST_MAIN(TestReceiverWindowService)
+#include "test_receiver_window_service.moc"
