@@ -39,6 +39,7 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
     // a silent connection and start over with every byte a slow sender trickles in.
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer); // a coarse timer could end it up to 5% early
     connect(&deadline, &QTimer::timeout, &loop, [&] {
         stop = Stop::Deadline;
         reply->abort();
@@ -61,6 +62,7 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
 
     HttpResult result;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     if (stop == Stop::Deadline) {
         result.error = tr("no answer within %1 seconds").arg(m_timeoutSeconds);
     } else if (stop == Stop::TooLarge) {
@@ -68,10 +70,15 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
     } else if (reply->error() == QNetworkReply::OperationCanceledError) {
         result.cancelled = true;
         result.error = tr("cancelled");
+    } else if (status >= 300 || (status != 0 && status < 200)) {
+        // Said without Qt's text for it, which names the whole address, password included.
+        result.error = tr("HTTP status %1 %2").arg(status).arg(reason).trimmed();
     } else if (reply->error() != QNetworkReply::NoError) {
-        result.error = reply->errorString();
-    } else if (status < 200 || status > 299) {
-        result.error = tr("HTTP status %1").arg(status);
+        const QString text = reply->errorString();
+        result.error = text.contains(QLatin1String("://")) ? tr("network error %1").arg(int(reply->error()))
+                                                          : text;
+    } else if (status == 0) {
+        result.error = tr("no HTTP answer");
     } else {
         result.ok = true;
         result.body = reply->readAll();

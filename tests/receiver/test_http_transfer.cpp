@@ -94,10 +94,13 @@ private slots:
         QFETCH(int, status);
         ScriptedServer server([status](QTcpSocket *s, const QByteArray &) { ScriptedServer::reply(s, status, "error page"); });
         HttpTransfer inet;
-        const HttpResult result = inet.OpenURL(server.url("/web/getservices"));
+        const QString url = server.url("/web/getservices").replace(QStringLiteral("http://"), QStringLiteral("http://root:Geheim7@"));
+        const HttpResult result = inet.OpenURL(url);
         QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
         QVERIFY(result.body.isEmpty());
+        // The reason names the status, and never the address with its password.
+        QVERIFY2(result.error.startsWith(QStringLiteral("HTTP status %1").arg(status)), qPrintable(result.error));
+        QVERIFY(!result.error.contains(QStringLiteral("Geheim7")));
     }
 
     void refusedConnection()
