@@ -26,10 +26,7 @@ PlayerProcess::PlayerProcess(int pidfd, qint64 pid, QObject *parent)
 {
     // A pidfd turns readable when its process ends; collecting the status at once keeps
     // no zombie around while the window lives on.
-    connect(m_exitNotifier, &QSocketNotifier::activated, this, [this] {
-        if (collectIfEnded())
-            emit ended();
-    });
+    connect(m_exitNotifier, &QSocketNotifier::activated, this, [this] { collectIfEnded(); });
     m_killTimer->setSingleShot(true);
     m_killTimer->setTimerType(Qt::PreciseTimer); // the grace period is a promise, not a hint
     connect(m_killTimer, &QTimer::timeout, this, [this] {
@@ -57,6 +54,8 @@ bool PlayerProcess::collectIfEnded()
     // Our own child: collect its status. ECHILD (already collected elsewhere) changes nothing.
     siginfo_t info{};
     ::waitid(idtype_t(P_PIDFD), id_t(m_pidfd), &info, WEXITED | WNOHANG);
+    // Told from the event loop, whichever call noticed the end first.
+    QTimer::singleShot(0, this, [this] { emit ended(); });
     return true;
 }
 

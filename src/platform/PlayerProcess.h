@@ -30,7 +30,7 @@ public:
     bool waitForEnded(int milliseconds);
 
 signals:
-    // Emitted once, from the event loop, when the process has ended.
+    // Emitted once, from the event loop, after the end of the process was first noticed.
     void ended();
 
 private:

@@ -2,10 +2,10 @@
 #include "app/Form1.h"
 
 #include "player/Form1PlayerInputs.h"
+#include "player/OutputChain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,11 +72,16 @@ bool Form1::recordFolderUsable()
 {
     const QString folder = AddBackslash(Label27->text());
     const QFileInfo info(folder);
-    if (info.isDir() && info.isWritable())
+    QString problem;
+    if (!info.isDir() || !info.isWritable())
+        problem = QStringLiteral("The recording folder cannot be written:");
+    else if (!recordFolderFitsOption(folder))
+        problem = QStringLiteral("VLC cannot be given this recording folder, its name has a \"{\" or "
+                                 "\"}\" without its partner:");
+    if (problem.isEmpty())
         return true;
-    m_platform.messageBoxes->show(
-        this, MessageBoxes::Icon::Exclamation, QStringLiteral("Kestrova"),
-        QStringLiteral("The recording folder cannot be written:\r\n") + QDir::toNativeSeparators(folder)
-            + QStringLiteral("\r\nChoose another folder on the \"Recording\" tab."));
+    m_platform.messageBoxes->show(this, MessageBoxes::Icon::Exclamation, QStringLiteral("Kestrova"),
+                                  problem + QStringLiteral("\r\n") + folder
+                                      + QStringLiteral("\r\nChoose another folder on the \"Recording\" tab."));
     return false;
 }

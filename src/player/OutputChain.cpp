@@ -21,7 +21,8 @@ constexpr int MaxFileNameBytes = 255;
 
 bool unsafeInFileName(QChar c)
 {
-    static const QString reserved = QStringLiteral("/\\\"'<>:|?*");
+    // Braces too: the player counts them to find where the nested option ends.
+    static const QString reserved = QStringLiteral("/\\\"'<>:|?*{}");
     return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
            || reserved.contains(c);
 }
@@ -47,11 +48,21 @@ QString safeChannelPart(const QString &channelName, int maxBytes)
     return safe;
 }
 
-QString escapedForOption(QString text)
+// One level of the player's option escaping: a backslash before \\, " and '.
+QString escapedOnce(QString text)
 {
     text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     text.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    text.replace(QLatin1Char('\''), QStringLiteral("\\'"));
     return text;
+}
+
+// The path sits two option chains deep (duplicate's dst holds the std chain), and the player
+// takes one level of escapes off at each, so it is escaped twice (measured with VLC 3.0: a
+// path escaped once is cut at its first quotation mark).
+QString escapedForOption(const QString &text)
+{
+    return escapedOnce(escapedOnce(text));
 }
 
 } // namespace
@@ -63,6 +74,19 @@ QString recordingFileName(const QString &channelName, const QDateTime &now)
     const QString prefix = QStringLiteral("Recording_");
     const int room = MaxFileNameBytes - int(prefix.size()) - int(stamp.toUtf8().size());
     return prefix + safeChannelPart(channelName, room) + stamp;
+}
+
+bool recordFolderFitsOption(const QString &folder)
+{
+    // Braces cannot be escaped in the player's options; balanced ones nest harmlessly.
+    int depth = 0;
+    for (const QChar c : folder) {
+        if (c == QLatin1Char('{'))
+            ++depth;
+        else if (c == QLatin1Char('}') && --depth < 0)
+            return false;
+    }
+    return depth == 0;
 }
 
 QString recordSout(const QString &folder, const QString &channelName, const QDateTime &now)

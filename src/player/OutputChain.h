@@ -22,8 +22,13 @@ QString transcodeSout(const TranscodeSettings &settings);
 QString recordingFileName(const QString &channelName, const QDateTime &now);
 
 // ":sout=#duplicate{dst=std{access=file,mux=ts,dst="FOLDER/FILE"}}". The folder gets a
-// trailing "/" when it lacks one; '"' and '\' in it are escaped for the player's option parser.
+// trailing "/" when it lacks one; '"', "'" and '\' in it are escaped for the player's option
+// parser, once for each of the two chains the path is nested in.
 QString recordSout(const QString &folder, const QString &channelName, const QDateTime &now);
+
+// False when the folder's name cannot be passed in the recording option: braces that do not
+// pair up would end the player's option early (they cannot be escaped).
+bool recordFolderFitsOption(const QString &folder);
 
 // The player's ISO 639-1 code of a language name of the lists, or `previous` for any other
 // name (an unknown name keeps the code it had).

@@ -1,0 +1,55 @@
+#pragma once
+
+// One window, one simulated receiver and the stand-in player, wired as a user would have them.
+
+#include "PlayerTestSupport.h"
+
+namespace playertest {
+
+struct PlayerRig
+{
+    TestDesktop desktop;
+    std::unique_ptr<ReceiverSim> sim;
+    std::unique_ptr<Form1> window;
+
+    QString playerFolder() const { return desktop.home.path() + QStringLiteral("/player"); }
+
+    // Simulator, profile, stand-in player and window, loaded. Check QTest::currentTestFailed()
+    // after it.
+    void setUp(const Scenario &scenario, const Profile &profile,
+               const QStringList &switches = {QStringLiteral("-debug")},
+               const QString &playerDelay = QStringLiteral("0"))
+    {
+        sim = startSimulator(scenario);
+        QVERIFY2(sim, "no loopback address had the receiver's ports free");
+        writeProfile(desktop, *sim, profile);
+        QVERIFY(!writeStandInPlayer(playerFolder(), playerDelay).isEmpty());
+        desktop.vlc.directory = playerFolder();
+        window = desktop.makeWindow(switches);
+        loadWindow(*window);
+    }
+
+    int startCount() const { return int(desktop.playerStarts.size()); }
+
+    // The arguments the stand-in of start `index` (0 = first) received, waiting for it to
+    // write them; also checks that they are the ones the window asked for.
+    QStringList argumentsOfStart(qsizetype index)
+    {
+        if (index >= desktop.playerStarts.size())
+            return {};
+        const PlayerStart &start = desktop.playerStarts.at(index);
+        QStringList received;
+        QDeadlineTimer deadline(5000);
+        while ((received = standInArguments(playerFolder(), start.pid)).isEmpty()
+               && !deadline.hasExpired())
+            QTest::qWait(20);
+        return received == start.arguments ? received : QStringList{QStringLiteral("<mismatch>")} + received;
+    }
+
+    QStringList lastArguments() { return argumentsOfStart(desktop.playerStarts.size() - 1); }
+
+    // The address of the receiver's web interface and stream as the profile holds it.
+    QString host() const { return sim->address().toString(); }
+};
+
+} // namespace playertest

@@ -1,0 +1,238 @@
+// The timers against the simulated receiver: start-up loads with and without "AutoStart", the
+// Enigma1 channel-change watch and the programme refresh.
+#include "PlayerRig.h"
+
+#include <QCheckBox>
+
+using namespace playertest;
+
+namespace {
+const QString ZdfReference = QStringLiteral("1:0:1:6d66:437:1:c00000:0:0:0:");
+}
+
+class TestPlayerTimers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void autoStart_startsThePlayerAfterStartup_data();
+    void autoStart_startsThePlayerAfterStartup();
+    void startupLoad_withoutAutoStart_startsNothing_data();
+    void startupLoad_withoutAutoStart_startsNothing();
+    void channelChangeOnEnigma1_restartsWithNewPids_data();
+    void channelChangeOnEnigma1_restartsWithNewPids();
+    void sameAudioPid_ticksLogNothing();
+    void programmeRefresh_data();
+    void programmeRefresh();
+};
+
+void TestPlayerTimers::autoStart_startsThePlayerAfterStartup_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("url");         // %H% the receiver's address
+    QTest::addColumn<QStringList>("requests"); // made by the load, in this order
+    // Enigma1 reads the PIDs in the load and again in the start.
+    QTest::newRow("Enigma1") << QStringLiteral("Enigma1") << QStringLiteral("http://%H%:31339/0,0064,0065,0066,0065")
+                             << QStringList{QStringLiteral("/pda"), QStringLiteral("/cgi-bin/streaminfo"),
+                                            QStringLiteral("/cgi-bin/streaminfo")};
+    QTest::newRow("Enigma2") << QStringLiteral("Enigma2") << QStringLiteral("http://%H%:8001/1:0:19:2B8E:3F2:1:C00000:0:0:0:")
+                             << QStringList{QStringLiteral("/web/getcurrent"), QStringLiteral("/web/subservices")};
+}
+
+void TestPlayerTimers::autoStart_startsThePlayerAfterStartup()
+{
+    QFETCH(QString, firmware);
+    QFETCH(QString, url);
+    QFETCH(QStringList, requests);
+
+    PlayerRig rig;
+    Profile profile;
+    profile.firmware = firmware;
+    profile.autostart = true;
+    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2), profile);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(rig.startCount(), 1, 5000);
+    QCOMPARE(rig.lastArguments().value(0), QString(url).replace(QStringLiteral("%H%"), rig.host()));
+    QCOMPARE(rig.window->Stream_Running, 1);
+    QVERIFY(rig.window->Command4->isEnabled());
+    // An automatic start does not switch the channel-change watch on.
+    QVERIFY(!rig.window->Timer1->isActive());
+
+    QStringList paths;
+    for (const auto &request : rig.sim->requests(Service::Web))
+        if (requests.contains(request.path))
+            paths << request.path;
+    QCOMPARE(paths, requests);
+    const QStringList log = rig.desktop.logLines();
+    const qsizetype autoStart = log.indexOf(QStringLiteral("AutoStart of VLC Streaming set..!"));
+    QVERIFY(autoStart > 0);
+    const qsizetype launch = log.indexOf(QStringLiteral("Calling Start VLC Streaming:"), autoStart);
+    QVERIFY(launch > autoStart);
+    // The Enigma2 load asks for the current service between the two.
+    if (firmware == QLatin1String("Enigma2"))
+        QVERIFY(log.mid(autoStart, launch - autoStart).contains(QStringLiteral("Calling Get Current Program Ref. E2 Image:")));
+}
+
+void TestPlayerTimers::startupLoad_withoutAutoStart_startsNothing_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("asked");    // asked for by the load
+    QTest::addColumn<QString>("notAsked"); // not asked for
+    QTest::newRow("Enigma1 reads the PIDs") << QStringLiteral("Enigma1") << QStringLiteral("/cgi-bin/streaminfo") << QString();
+    QTest::newRow("Enigma2 asks for no service")
+        << QStringLiteral("Enigma2") << QStringLiteral("/web/getcurrent") << QStringLiteral("/web/subservices");
+}
+
+void TestPlayerTimers::startupLoad_withoutAutoStart_startsNothing()
+{
+    QFETCH(QString, firmware);
+    QFETCH(QString, asked);
+    QFETCH(QString, notAsked);
+
+    PlayerRig rig;
+    Profile profile;
+    profile.firmware = firmware;
+    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2), profile);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(rig.window->Command4->isEnabled());
+    QCOMPARE(rig.sim->requestCount(Service::Web, asked), 1);
+    if (!notAsked.isEmpty())
+        QCOMPARE(rig.sim->requestCount(Service::Web, notAsked), 0);
+    QTest::qWait(200);
+    QCOMPARE(rig.startCount(), 0);
+    QVERIFY(!rig.desktop.logLines().contains(QStringLiteral("AutoStart of VLC Streaming set..!")));
+}
+
+void TestPlayerTimers::channelChangeOnEnigma1_restartsWithNewPids_data()
+{
+    QTest::addColumn<bool>("killStream");
+    QTest::newRow("-killstream") << true;
+    QTest::newRow("without -killstream") << false;
+}
+
+void TestPlayerTimers::channelChangeOnEnigma1_restartsWithNewPids()
+{
+    QFETCH(bool, killStream);
+
+    PlayerRig rig;
+    Profile profile;
+    profile.firmware = QStringLiteral("Enigma1");
+    QStringList switches{QStringLiteral("-debug")};
+    if (killStream)
+        switches << QStringLiteral("-killstream");
+    rig.setUp(exampleScenario(Firmware::Enigma1), profile, switches);
+    if (QTest::currentTestFailed())
+        return;
+    Form1 &w = *rig.window;
+    w.Command4_Click();
+    QVERIFY(w.Timer1->isActive());
+    QCOMPARE(rig.startCount(), 1);
+
+    // The user switches the receiver with its own remote control.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(rig.sim->setCurrentChannel(ZdfReference));
+    // Polled by a timer of its own, which also runs inside the watch's waits.
+    qint64 detected = -1, killed = -1, restarted = -1;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (detected < 0 && w.Current_APID == QLatin1String("0078"))
+            detected = clock.elapsed();
+        if (killed < 0 && !rig.sim->telnetLines().isEmpty())
+            killed = clock.elapsed();
+        if (restarted < 0 && rig.startCount() == 2)
+            restarted = clock.elapsed();
+    });
+    poll.start();
+    QTRY_VERIFY_WITH_TIMEOUT(restarted >= 0, 16000);
+    qInfo("channel change seen after %lld ms, telnet login after %lld ms, player restarted after %lld ms",
+          detected, killed, restarted);
+    QVERIFY2(detected >= 0 && detected <= 5500, qPrintable(QString::number(detected)));
+    QVERIFY2(restarted >= 0, "the player was not restarted");
+    if (killStream) {
+        QVERIFY2(killed >= detected && killed < restarted, qPrintable(QStringLiteral("%1 %2").arg(killed).arg(restarted)));
+    } else {
+        QCOMPARE(killed, -1);
+    }
+    // ZDF: PMT 500, video 110, audio 120, PCR 110.
+    QCOMPARE(rig.lastArguments().value(0), QStringLiteral("http://%1:31339/0,01f4,006e,0078,006e").arg(rig.host()));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.desktop.runningPlayers(), 1, 3000);
+    QVERIFY(rig.desktop.playerStarts.at(1).process->isRunning());
+    QVERIFY(w.Timer1->isActive());
+
+    const QStringList log = rig.desktop.logLines();
+    const qsizetype from = log.indexOf(QStringLiteral("Detected Channel change on Dreambox running E1 Image!"));
+    QVERIFY(from > 0);
+    QCOMPARE(log.mid(from - 1, 5),
+             (QStringList{QStringLiteral("****"), QStringLiteral("Detected Channel change on Dreambox running E1 Image!"),
+                          QStringLiteral("Restarting VLC Player on PC!"), QStringLiteral("Checking if KillStream are set.."),
+                          killStream ? QStringLiteral("KillStream turned on... send Kill Streaming prosess to DB...")
+                                     : QStringLiteral("KillStream turned off... continuing as normal..")}));
+    const qsizetype launch = log.indexOf(QStringLiteral("Calling Start VLC Streaming:"), from);
+    const qsizetype end = log.indexOf(QStringLiteral("End of VLC Player Restart because of Channel change..!"), from);
+    QVERIFY(launch > from && end > launch);
+    QCOMPARE(log.value(end + 1), QStringLiteral("****"));
+    QVERIFY(log.mid(launch, end - launch).contains(QStringLiteral("Other VLC Streaming found and are closed!")));
+}
+
+void TestPlayerTimers::sameAudioPid_ticksLogNothing()
+{
+    PlayerRig rig;
+    Profile profile;
+    profile.firmware = QStringLiteral("Enigma1");
+    rig.setUp(exampleScenario(Firmware::Enigma1), profile);
+    if (QTest::currentTestFailed())
+        return;
+    rig.window->Command4_Click();
+    const QStringList before = rig.desktop.logLines();
+    const int reads = rig.sim->requestCount(Service::Web, QStringLiteral("/cgi-bin/streaminfo"));
+
+    rig.window->Timer1_Timer();
+    rig.window->Timer1_Timer();
+    QCOMPARE(rig.sim->requestCount(Service::Web, QStringLiteral("/cgi-bin/streaminfo")), reads + 2);
+    QCOMPARE(rig.desktop.logLines(), before);
+    QCOMPARE(rig.startCount(), 1);
+}
+
+void TestPlayerTimers::programmeRefresh_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("selected"); // empty: only the frame lines
+    QTest::newRow("Enigma1") << QStringLiteral("Enigma1") << QStringLiteral("/pda") << QStringLiteral("Enigma1 Image selected!");
+    QTest::newRow("Enigma2") << QStringLiteral("Enigma2") << QStringLiteral("/web/getcurrent")
+                             << QStringLiteral("Enigma2 Image selected!");
+    QTest::newRow("no type") << QStringLiteral("Choose") << QStringLiteral("/web/getcurrent") << QString();
+}
+
+void TestPlayerTimers::programmeRefresh()
+{
+    QFETCH(QString, firmware);
+    QFETCH(QString, page);
+    QFETCH(QString, selected);
+
+    PlayerRig rig;
+    Profile profile;
+    profile.firmware = firmware;
+    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2), profile);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(rig.window->Timer5->isActive());
+    QCOMPARE(rig.window->Timer5->interval(), 60000);
+    const int asked = rig.sim->requestCount(Service::Web, page);
+    const qsizetype lines = rig.desktop.logLines().size();
+
+    rig.window->Timer5_Timer();
+    QStringList expected{QStringLiteral("****"), QStringLiteral("Getting EPG Info from current channel:")};
+    if (!selected.isEmpty())
+        expected << selected;
+    expected << QStringLiteral("End of Getting EPG Info from current channel..!") << QStringLiteral("****");
+    QCOMPARE(rig.desktop.logLines().mid(lines), expected);
+    QCOMPARE(rig.sim->requestCount(Service::Web, page), asked + (selected.isEmpty() ? 0 : 1));
+}
+
+QTEST_MAIN(TestPlayerTimers)
+#include "test_player_timers.moc"
