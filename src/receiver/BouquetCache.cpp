@@ -20,17 +20,23 @@ bool Writer::open()
     return m_file.open(QIODevice::WriteOnly);
 }
 
-void Writer::writeLine(QString value)
+namespace {
+QByteArray line(QString value)
 {
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    m_file.write((value + QStringLiteral("\r\n")).toUtf8());
+    return (value + QStringLiteral("\r\n")).toUtf8();
+}
+} // namespace
+
+QByteArray encode(const ListEntry &entry)
+{
+    return line(entry.name) + line(entry.reference);
 }
 
 void Writer::add(const ListEntry &entry)
 {
-    writeLine(entry.name);
-    writeLine(entry.reference);
+    m_file.write(encode(entry));
 }
 
 bool Writer::commit()
@@ -45,7 +51,13 @@ ReadResult read(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return result;
     result.opened = true;
-    const QString text = QString::fromUtf8(file.readAll());
+    result.entries = decode(file.readAll());
+    return result;
+}
+
+QList<ListEntry> decode(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
     QStringList lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')) || text.isEmpty())
         lines.removeLast();
@@ -53,9 +65,11 @@ ReadResult read(const QString &path)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
+    QList<ListEntry> entries;
+    entries.reserve(lines.size() / 2);
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2)
-        result.entries.append({lines.at(i), lines.at(i + 1)});
-    return result;
+        entries.append({lines.at(i), lines.at(i + 1)});
+    return entries;
 }
 
 } // namespace BouquetCache

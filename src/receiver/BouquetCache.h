@@ -25,9 +25,14 @@ public:
     QString errorString() const { return m_file.errorString(); }
 
 private:
-    void writeLine(QString value);
     QSaveFile m_file;
 };
+
+// One bouquet as its two lines of the file.
+QByteArray encode(const ListEntry &entry);
+
+// The bouquets that the bytes of a file hold (see read()).
+QList<ListEntry> decode(const QByteArray &bytes);
 
 struct ReadResult
 {

@@ -1,0 +1,47 @@
+// Decoding in pieces, the "&amp;" pass, the marker search's memory and the cache file format
+// over arbitrary bytes.
+#include "FuzzSupport.h"
+#include "receiver/BouquetCache.h"
+#include "receiver/MarkerSearch.h"
+#include "receiver/PageText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = fuzzBytes(data, size);
+    const QString whole = PageText::decodeUtf8(bytes);
+
+    // Telnet text cut anywhere decodes as the whole does.
+    const qsizetype cut = size == 0 ? 0 : data[0] % (size + 1);
+    QByteArray pending;
+    QString pieces = PageText::decodeUtf8Chunk(pending, bytes.left(cut));
+    pieces += PageText::decodeUtf8Chunk(pending, bytes.mid(cut));
+    pieces += PageText::decodeUtf8(pending);
+    FUZZ_CHECK(pieces == whole);
+
+    // One pass: never longer, and no "&amp;" that was not made of an escaped one.
+    const QString unescaped = PageText::unescapeAmpersands(whole);
+    FUZZ_CHECK(unescaped.size() == whole.size() - 4 * whole.count(QStringLiteral("&amp;")));
+
+    // The remembered searches answer as fresh ones, from every start the bytes ask for.
+    MarkerSearch::Finder finder(whole);
+    static const QString markers[] = {QStringLiteral("<a"), QStringLiteral("</a"), QStringLiteral("etv"),
+                                      QStringLiteral(">"), QStringLiteral("&")};
+    for (size_t i = 1; i + 1 < size && i < 64; i += 2) {
+        const QString &marker = markers[data[i] % 5];
+        const qsizetype start = qsizetype(data[i + 1]) - 2;
+        FUZZ_CHECK(finder.find(marker, start) == MarkerSearch::find(whole, marker, start));
+    }
+
+    // The cache file: what is read back from written bouquets is what was written.
+    const QList<ListEntry> entries = BouquetCache::decode(bytes);
+    QByteArray file;
+    QList<ListEntry> expected;
+    for (ListEntry entry : entries) {
+        file += BouquetCache::encode(entry);
+        entry.name.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        entry.reference.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        expected.append(entry);
+    }
+    FUZZ_CHECK(BouquetCache::decode(file) == expected);
+    return 0;
+}
