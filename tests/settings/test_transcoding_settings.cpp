@@ -222,8 +222,9 @@ void TestTranscodingSettings::recordSout_data()
                                     << head + QStringLiteral("/v/Recording__05032024_210709.ts\"}}");
     QTest::newRow("folder without slash") << QStringLiteral("/v") << QStringLiteral("ORF1")
                                           << head + QStringLiteral("/v/Recording_ORF1_05032024_210709.ts\"}}");
+    // The path sits inside two nested option chains: escaped once for each.
     QTest::newRow("quote and backslash in folder") << QStringLiteral("/v/a\"b\\c/") << QStringLiteral("X")
-                                                   << head + QStringLiteral("/v/a\\\"b\\\\c/Recording_X_05032024_210709.ts\"}}");
+                                                   << head + QStringLiteral("/v/a\\\\\\\"b\\\\\\\\c/Recording_X_05032024_210709.ts\"}}");
     QTest::newRow("umlauts and &") << QStringLiteral("/v/") << QStringLiteral("Sat.1 Gold & Ö")
                                    << head + QStringLiteral("/v/Recording_Sat.1 Gold & Ö_05032024_210709.ts\"}}");
 }
@@ -255,7 +256,7 @@ void TestTranscodingSettings::recordSout_hostileChannelStaysInFolder()
         QCOMPARE(sout, QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"/rec/") + name + QStringLiteral("\"}}"));
         QCOMPARE(QDir::cleanPath(QStringLiteral("/rec/") + name), QStringLiteral("/rec/") + name);
     }
-    QCOMPARE(recordingFileName(QStringLiteral("../x\"}}:evil"), at), QStringLiteral("Recording_.._x_}}_evil_05032024_210709.ts"));
+    QCOMPARE(recordingFileName(QStringLiteral("../x\"}}:evil"), at), QStringLiteral("Recording_.._x____evil_05032024_210709.ts"));
 }
 
 QTEST_MAIN(TestTranscodingSettings)
