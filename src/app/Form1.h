@@ -223,11 +223,13 @@ private:
     // the user (a newer request on the control took over, or the window is closing and nothing
     // was sent).
     bool requestPage(HttpTransfer *control, const QString &url, QByteArray *body, QString *failure);
-    // Log `beforeLine` (if any) and the page as received, decode it into Http_Response (with "&amp;"
-    // replaced when asked), log `afterLine` and the decoded page.
+    // Log `beforeLine` (if any) and the page as received, decode it into Http_Response (with
+    // "&amp;" replaced when asked), log `afterLine` and the decoded page.
     void decodeIntoHttpResponse(const QByteArray &body, bool replaceAmpersands,
                                 const QString &beforeLine, const QString &afterLine);
     void showReceiverSilent(const QString &what, const QString &failure);
+    // Whether log lines are written: lists of thousands of entries skip building their lines.
+    bool debugLogging() const { return Debug_Flag == 1; }
     void sendPowerCommand(PowerCommand command);
     bool m_telnetKillRunning = false;
     QByteArray m_telnetUndecoded; // the start of a character the last chunk ended inside

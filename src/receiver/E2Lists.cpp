@@ -8,6 +8,25 @@ const QString ReferenceEnd = QStringLiteral("</e2servicereference>");
 const QString NameTag = QStringLiteral("<e2servicename>");           // 15 characters
 const QString NameEnd = QStringLiteral("</e2servicename>");
 const QString BouquetEnd = QStringLiteral("BY bouquet");             // 10 characters
+// Every ":" written "%3A", in one pass and one allocation (lists have thousands of them).
+QString colonsEscaped(QStringView reference)
+{
+    const qsizetype colons = reference.count(QLatin1Char(':'));
+    if (colons == 0)
+        return reference.toString();
+    QString escaped(reference.size() + 2 * colons, Qt::Uninitialized);
+    QChar *out = escaped.data();
+    for (QChar ch : reference) {
+        if (ch == u':') {
+            *out++ = u'%';
+            *out++ = u'3';
+            *out++ = u'A';
+        } else {
+            *out++ = ch;
+        }
+    }
+    return escaped;
+}
 } // namespace
 
 namespace E2Lists {
@@ -59,8 +78,8 @@ QList<ListEntry> channels(QStringView page)
         // A step that cannot be taken gives empty text, never the value of an earlier entry;
         // and a search never continues from a marker that was not found (from the top of the
         // page it would pick up an earlier entry's name).
-        QString reference = at.mid(valueStart, c - valueStart).value_or(QString());
-        reference.replace(QLatin1Char(':'), QStringLiteral("%3A"));
+        const qsizetype length = c - valueStart;
+        const QString reference = length < 0 ? QString() : colonsEscaped(page.mid(valueStart - 1, length));
         const qsizetype n = c == 0 ? 0 : *at.find(NameTag, c + 5);
         const qsizetype e = at.find(NameEnd, n).value_or(0);
         const QString name = at.mid(n + NameTag.size(), e - (n + NameTag.size())).value_or(QString());

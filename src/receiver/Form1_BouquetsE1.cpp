@@ -61,8 +61,10 @@ void Form1::Fill_Bouquet_E1()
     for (const ListEntry &entry : parsed.entries) {
         List1.append(entry.reference);
         names.append(entry.name);
-        Debug_log(QStringLiteral("Bouquet name found: ") + entry.name);
-        Debug_log(QStringLiteral("Bouquet referance found: ") + entry.reference);
+        if (debugLogging()) {
+            Debug_log(QStringLiteral("Bouquet name found: ") + entry.name);
+            Debug_log(QStringLiteral("Bouquet referance found: ") + entry.reference);
+        }
     }
     List2->addItems(names);
     if (parsed.failed) {
@@ -107,8 +109,10 @@ void Form1::Click_List_E1()
         for (const ListEntry &entry : channels) {
             List3.append(entry.reference);
             names.append(entry.name);
-            Debug_log(QStringLiteral("Channel Name: ") + entry.name);
-            Debug_log(QStringLiteral("Channel Ref: ") + E1Lists::channelReferenceForLog(entry.reference));
+            if (debugLogging()) {
+                Debug_log(QStringLiteral("Channel Name: ") + entry.name);
+                Debug_log(QStringLiteral("Channel Ref: ") + E1Lists::channelReferenceForLog(entry.reference));
+            }
         }
         List4->addItems(names);
     } else {

@@ -54,8 +54,10 @@ void Form1::Fill_Bouquet_E2()
     for (const ListEntry &entry : parsed.entries) {
         List1.append(entry.reference);
         names.append(entry.name);
-        Debug_log(QStringLiteral("Bouquet name found: ") + entry.name);
-        Debug_log(QStringLiteral("Bouquet referance found: ") + entry.reference);
+        if (debugLogging()) {
+            Debug_log(QStringLiteral("Bouquet name found: ") + entry.name);
+            Debug_log(QStringLiteral("Bouquet referance found: ") + entry.reference);
+        }
     }
     List2->addItems(names);
     if (parsed.failed) {
@@ -103,8 +105,10 @@ void Form1::Click_List_E2()
         for (const ListEntry &entry : channels) {
             List3.append(entry.reference);
             names.append(entry.name);
-            Debug_log(QStringLiteral("Channel Name found and added to Ch. list: ") + entry.name);
-            Debug_log(QStringLiteral("Channel Referance found and added to list: ") + entry.reference);
+            if (debugLogging()) {
+                Debug_log(QStringLiteral("Channel Name found and added to Ch. list: ") + entry.name);
+                Debug_log(QStringLiteral("Channel Referance found and added to list: ") + entry.reference);
+            }
         }
         List4->addItems(names);
     } else {

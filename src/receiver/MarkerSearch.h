@@ -11,7 +11,8 @@
 namespace MarkerSearch {
 
 // Position of the first case-insensitive occurrence of `marker` at or after `start`, or 0 when
-// there is none (also when `start` lies beyond the text). A start below 1 is out of range:
+// there is none (also when `start` lies beyond the text). For an ASCII marker (all of the
+// receivers' markers) letter case means that of the ASCII letters. A start below 1 is out of range:
 // that happens when a search continues from the 0 of an earlier miss, and gives no position.
 std::optional<qsizetype> find(QStringView text, QStringView marker, qsizetype start);
 
@@ -27,6 +28,7 @@ std::optional<QString> upTo(QStringView text, qsizetype start, QStringView closi
 // the same few markers again and again from positions that mostly move forward; a search that
 // starts inside a stretch already known to hold no match is answered without scanning it again,
 // so a whole parse stays linear in the page even when a closing marker is missing throughout.
+// The markers searched for must stay alive as long as the finder (the parsers' constants do).
 class Finder
 {
 public:
@@ -49,7 +51,8 @@ public:
 private:
     struct Known
     {
-        QString marker;
+        QStringView marker;
+        bool ascii;
         qsizetype searchedFrom; // the search began here ...
         qsizetype found;        // ... and found this position (0: none up to the end)
     };

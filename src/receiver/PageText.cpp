@@ -1,5 +1,7 @@
 #include "receiver/PageText.h"
 
+#include <cstring>
+
 namespace PageText {
 
 QString asBytes(const QByteArray &body)
@@ -36,8 +38,33 @@ QString decodeUtf8Chunk(QByteArray &pending, const QByteArray &chunk)
 
 QString unescapeAmpersands(QString text)
 {
-    // QString::replace works left to right and resumes after each replacement.
-    return text.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseSensitive);
+    static const QString Escaped = QStringLiteral("&amp;");
+    // The next "&amp;" at or after `from`, found by its "&" (a vectorised character search).
+    auto next = [&text](qsizetype from) {
+        for (qsizetype at = text.indexOf(u'&', from); at >= 0; at = text.indexOf(u'&', at + 1))
+            if (QStringView(text).sliced(at).startsWith(Escaped))
+                return at;
+        return qsizetype(-1);
+    };
+    qsizetype found = next(0);
+    if (found < 0)
+        return text; // most pages: no copy at all
+    // One pass, writing over the text itself: every "&amp;" leaves its "&", and the scan goes
+    // on after it, so what a replacement produces is never looked at again.
+    QChar *const begin = text.data();
+    qsizetype out = found;
+    qsizetype in = found;
+    while (found >= 0) {
+        // Keep the text up to and including this "&", skip its "amp;".
+        const qsizetype keep = found + 1 - in;
+        std::memmove(begin + out, begin + in, size_t(keep) * sizeof(QChar));
+        out += keep;
+        in = found + Escaped.size();
+        found = next(in);
+    }
+    std::memmove(begin + out, begin + in, size_t(text.size() - in) * sizeof(QChar));
+    text.truncate(out + (text.size() - in));
+    return text;
 }
 
 } // namespace PageText

@@ -98,7 +98,7 @@ private slots:
         rig.open(enigma2Scenario(), {}, QStringLiteral("Choose"));
         if (QTest::currentTestFailed())
             return;
-        for (const QString name : {QStringLiteral("Wakeup"), QStringLiteral("Standby"), QStringLiteral("Reboot")}) {
+        for (const QString &name : {QStringLiteral("Wakeup"), QStringLiteral("Standby"), QStringLiteral("Reboot")}) {
             button(*rig.window, name)->click();
             COMPARE_LINES(rig.newLog(), (QStringList{QStringLiteral("****"), QStringLiteral("Button pressed: ") + name,
                                                      QStringLiteral("End of %1 call..!").arg(name), QStringLiteral("****")}));

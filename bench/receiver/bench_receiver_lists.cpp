@@ -1,0 +1,250 @@
+// Speed of the receiver lists (a benchmark, not a test).
+//
+//   bench_receiver_lists scaling
+//       The page readers on Enigma2 and Enigma1 channel pages of 1,250 to 80,000 channels, as the
+//       simulated receiver writes them: time per page and per byte, best of five.
+//   bench_receiver_lists click CHANNELS RUNS
+//       A bouquet of CHANNELS generated channels on the simulated receiver (its own process, as a
+//       receiver is its own machine). Side by side, RUNS times each, alternating: a plain HTTP
+//       fetch of the bouquet's page, and the window from the click on the bouquet to the filled,
+//       scrolled-to-the-end channel list. Also the window's memory before and after.
+#include "TestPlatform.h"
+
+#include "receiver/E1Lists.h"
+#include "receiver/E2Lists.h"
+#include "receiver/PageText.h"
+#include "receiversim/ReceiverSim.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace receiversim;
+
+namespace {
+
+void out(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+QByteArray fetch(QNetworkAccessManager &manager, const QUrl &url)
+{
+    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2);
+}
+
+// Best of five, in milliseconds.
+template <typename Work>
+double bestOfFive(Work work)
+{
+    double best = 1e100;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        best = std::min(best, clock.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+// The channel page of a generated bouquet, as the simulated receiver sends it.
+QByteArray generatedPage(Firmware firmware, int channels)
+{
+    Scenario scenario;
+    scenario.firmware = firmware;
+    scenario.pdaMode = true;
+    const QString reference = scenario.addGeneratedBouquet(channels);
+    ReceiverSim sim(scenario);
+    if (!sim.start(QHostAddress::LocalHost, Ports{0, 0, 0}))
+        qFatal("simulator: %s", qPrintable(sim.errorString()));
+    QNetworkAccessManager manager;
+    const QString path = firmware == Firmware::Enigma2
+                             ? QStringLiteral("/web/getservices?sRef=") + QString::fromLatin1(QUrl::toPercentEncoding(reference))
+                             : QStringLiteral("/?mode=zap&path=") + reference;
+    return fetch(manager, QUrl(sim.webUrl().toString() + path, QUrl::TolerantMode));
+}
+
+int scaling()
+{
+    out(QStringLiteral("| page | channels | bytes | read ms | ns/byte | listed |"));
+    out(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
+    for (const Firmware firmware : {Firmware::Enigma2, Firmware::Enigma1}) {
+        for (int channels = 1250; channels <= 80000; channels *= 2) {
+            const QByteArray bytes = generatedPage(firmware, channels);
+            qsizetype listed = 0;
+            const double ms = bestOfFive([&] {
+                const QString page = PageText::unescapeAmpersands(PageText::decodeUtf8(bytes));
+                listed = firmware == Firmware::Enigma2 ? E2Lists::channels(page).size()
+                                                       : E1Lists::channels(page).size();
+            });
+            out(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
+                    .arg(firmware == Firmware::Enigma2 ? QStringLiteral("Enigma2 channels") : QStringLiteral("Enigma1 channels"))
+                    .arg(channels).arg(bytes.size()).arg(ms, 0, 'f', 2)
+                    .arg(ms * 1e6 / double(bytes.size()), 0, 'f', 2).arg(listed));
+        }
+    }
+    // A hostile page: no entry is closed, so every search for a closing tag runs to the end.
+    for (int channels = 1250; channels <= 80000; channels *= 2) {
+        QByteArray bytes = generatedPage(Firmware::Enigma2, channels);
+        bytes.replace("</e2servicename>", "");
+        bytes.replace("</e2servicereference>", "");
+        const QString page = PageText::decodeUtf8(bytes);
+        qsizetype listed = 0;
+        const double ms = bestOfFive([&] { listed = E2Lists::channels(page).size(); });
+        out(QStringLiteral("| Enigma2 without closing tags | %1 | %2 | %3 | %4 | %5 |")
+                .arg(channels).arg(bytes.size()).arg(ms, 0, 'f', 2)
+                .arg(ms * 1e6 / double(bytes.size()), 0, 'f', 2).arg(listed));
+    }
+    return 0;
+}
+
+int click(int channels, int runs)
+{
+    // The receiver in a process of its own.
+    const quint16 port = freePort();
+    QProcess receiver;
+    receiver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    receiver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/receiver-sim"),
+                   {QStringLiteral("--example"), QStringLiteral("enigma2"), QStringLiteral("--address"),
+                    QStringLiteral("127.0.0.1"), QStringLiteral("--web-port"), QString::number(port),
+                    QStringLiteral("--telnet-port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
+                    QStringLiteral("0"), QStringLiteral("--generate-channels"), QString::number(channels),
+                    QStringLiteral("--quiet")});
+    if (!receiver.waitForStarted())
+        qFatal("receiver-sim did not start");
+    for (int attempt = 0;; ++attempt) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        if (probe.waitForConnected(200))
+            break;
+        if (attempt > 50)
+            qFatal("receiver-sim does not listen");
+        QTest::qWait(100);
+    }
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    const QString reference = Scenario::enigma2BouquetReference(QStringLiteral("generated_%1").arg(channels));
+
+    TestDesktop desktop;
+    std::unique_ptr<Form1> window = desktop.makeWindow(); // no "-debug": the log stays off
+    window->Form_Load();
+    window->Timer5->stop();
+    window->Combo1->setEditText(QStringLiteral("Enigma2"));
+    window->Text2->setText(address);
+    window->resize(1000, 700);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("the window did not appear");
+    window->Command2->click();
+    const int row = int(window->List1.indexOf(reference));
+    if (row < 0)
+        qFatal("the generated bouquet is not listed");
+
+    QNetworkAccessManager plain;
+    const QUrl pageUrl(QStringLiteral("http://") + address + QStringLiteral("/web/getservices?sRef=")
+                           + QString::fromLatin1(QUrl::toPercentEncoding(reference)),
+                       QUrl::TolerantMode);
+    QListWidgetItem *item = window->List2->item(row);
+    window->List2->scrollToItem(item);
+    const QPoint where = window->List2->visualItemRect(item).center();
+
+    const long before = residentKilobytes();
+    QList<double> fetchMs, clickMs;
+    qsizetype pageBytes = 0;
+    for (int run = 0; run < runs + 1; ++run) { // the first round warms up both
+        QElapsedTimer clock;
+        clock.start();
+        pageBytes = fetch(plain, pageUrl).size();
+        const double fetched = clock.nsecsElapsed() / 1e6;
+
+        clock.restart();
+        QTest::mouseClick(window->List2->viewport(), Qt::LeftButton, {}, where);
+        window->List4->scrollToBottom();
+        QCoreApplication::processEvents(); // lay out and paint the list where it now stands
+        const double clicked = clock.nsecsElapsed() / 1e6;
+        if (window->List4->count() != channels)
+            qFatal("the channel list holds %d entries", int(window->List4->count()));
+        if (run > 0) {
+            fetchMs << fetched;
+            clickMs << clicked;
+        }
+    }
+    const long after = residentKilobytes();
+
+    out(QStringLiteral("channels: %1, page: %2 bytes, runs: %3").arg(channels).arg(pageBytes).arg(runs));
+    out(QStringLiteral("plain HTTP fetch:        median %1 ms (min %2, max %3)")
+            .arg(median(fetchMs), 0, 'f', 1).arg(*std::min_element(fetchMs.begin(), fetchMs.end()), 0, 'f', 1)
+            .arg(*std::max_element(fetchMs.begin(), fetchMs.end()), 0, 'f', 1));
+    out(QStringLiteral("click to filled list:    median %1 ms (min %2, max %3)")
+            .arg(median(clickMs), 0, 'f', 1).arg(*std::min_element(clickMs.begin(), clickMs.end()), 0, 'f', 1)
+            .arg(*std::max_element(clickMs.begin(), clickMs.end()), 0, 'f', 1));
+    out(QStringLiteral("ratio: %1").arg(median(clickMs) / median(fetchMs), 0, 'f', 2));
+    out(QStringLiteral("window memory: %1 kB before the first click, %2 kB after %3 clicks (%4 bytes per channel)")
+            .arg(before).arg(after).arg(runs + 1).arg(double(after - before) * 1024 / channels, 0, 'f', 0));
+    window.reset();
+    receiver.terminate();
+    receiver.waitForFinished();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("scaling"))
+        return scaling();
+    if (arguments.value(0) == QLatin1String("click"))
+        return click(arguments.value(1, QStringLiteral("10000")).toInt(), arguments.value(2, QStringLiteral("15")).toInt());
+    std::fprintf(stderr, "usage: bench_receiver_lists scaling | click CHANNELS RUNS\n");
+    return 1;
+}
