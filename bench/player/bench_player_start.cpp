@@ -5,7 +5,7 @@
 // For an Enigma2 and an Enigma1 simulated receiver (the receiver-sim program in its own process,
 // as a receiver is its own machine), RUNS times each:
 //   - a channel click while a player runs: from the click to the new player's start, split at
-//     the zap's arrival on the receiver (its log's time stamps), against the text's pauses of
+//     the zap's arrival on the receiver (its log's time stamps), against the click's pauses of
 //     2 s before the zap and 3 s after it;
 //   - "Start Streaming" while a player runs: from the click to the new player's start;
 //   - the receiver's answers alone: the same requests fetched one after the other with a plain
