@@ -5,6 +5,8 @@
 #include "receiver/MarkerSearch.h"
 #include "receiver/PageText.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size);
@@ -21,15 +23,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // One pass: never longer, and no "&amp;" that was not made of an escaped one.
     const QString unescaped = PageText::unescapeAmpersands(whole);
     FUZZ_CHECK(unescaped.size() == whole.size() - 4 * whole.count(QStringLiteral("&amp;")));
+    FUZZ_CHECK(unescaped == QString(whole).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
 
     // The remembered searches answer as fresh ones, from every start the bytes ask for.
     MarkerSearch::Finder finder(whole);
+    QString asLatin1; // the text when it is all ASCII, else empty
+    if (std::all_of(bytes.begin(), bytes.end(), [](char ch) { return uchar(ch) < 0x80; }))
+        asLatin1 = whole;
     static const QString markers[] = {QStringLiteral("<a"), QStringLiteral("</a"), QStringLiteral("etv"),
                                       QStringLiteral(">"), QStringLiteral("&")};
     for (size_t i = 1; i + 1 < size && i < 64; i += 2) {
         const QString &marker = markers[data[i] % 5];
         const qsizetype start = qsizetype(data[i + 1]) - 2;
-        FUZZ_CHECK(finder.find(marker, start) == MarkerSearch::find(whole, marker, start));
+        const std::optional<qsizetype> found = finder.find(marker, start);
+        FUZZ_CHECK(found == MarkerSearch::find(whole, marker, start));
+        // On ASCII text the search is Qt's case-insensitive one.
+        if (start >= 1 && asLatin1.size() == whole.size()) {
+            const qsizetype index = start > whole.size() ? -1 : whole.indexOf(marker, start - 1, Qt::CaseInsensitive);
+            FUZZ_CHECK(*found == index + 1);
+        }
     }
 
     // The cache file: what is read back from written bouquets is what was written.
