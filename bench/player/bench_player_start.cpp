@@ -46,8 +46,9 @@ QString summary(QList<double> values)
     if (values.isEmpty())
         return QStringLiteral("-");
     std::sort(values.begin(), values.end());
-    const double median = values.size() % 2 ? values.at(values.size() / 2)
-                                            : (values.at(values.size() / 2 - 1) + values.at(values.size() / 2)) / 2;
+    const double median =
+        values.size() % 2 ? values.at(values.size() / 2)
+                          : (values.at(values.size() / 2 - 1) + values.at(values.size() / 2)) / 2;
     return QStringLiteral("median %1 ms (min %2, max %3)")
         .arg(median, 0, 'f', 1)
         .arg(values.first(), 0, 'f', 1)
@@ -80,18 +81,19 @@ private:
 struct Receiver
 {
     QProcess process;
-    QString address;   // as typed into the profile ("127.0.0.N" or "127.0.0.N:PORT")
-    QString log;       // what it has printed so far
+    QString address; // as typed into the profile ("127.0.0.N" or "127.0.0.N:PORT")
+    QString log;     // what it has printed so far
 
     bool start(const QString &program, const QString &firmware)
     {
         const bool root = ::geteuid() == 0;
         for (int host = 150; host < 200; ++host) {
             const QString ip = QStringLiteral("127.0.0.%1").arg(host);
-            QStringList arguments{QStringLiteral("--example"), firmware, QStringLiteral("--address"), ip};
+            QStringList arguments{QStringLiteral("--example"), firmware,
+                                  QStringLiteral("--address"), ip};
             if (!root)
-                arguments << QStringLiteral("--web-port") << QStringLiteral("8080") << QStringLiteral("--telnet-port")
-                          << QStringLiteral("2323");
+                arguments << QStringLiteral("--web-port") << QStringLiteral("8080")
+                          << QStringLiteral("--telnet-port") << QStringLiteral("2323");
             process.setProgram(program);
             process.setArguments(arguments);
             process.setProcessChannelMode(QProcess::MergedChannels);
@@ -100,8 +102,8 @@ struct Receiver
             log.clear();
             QElapsedTimer waited;
             waited.start();
-            while (!log.contains(QStringLiteral("receiver-sim: ready")) && process.state() == QProcess::Running
-                   && waited.elapsed() < 5000) {
+            while (!log.contains(QStringLiteral("receiver-sim: ready")) &&
+                   process.state() == QProcess::Running && waited.elapsed() < 5000) {
                 process.waitForReadyRead(100);
                 log += QString::fromUtf8(process.readAll());
             }
@@ -119,9 +121,10 @@ struct Receiver
     QTime lastRequest(const QString &path)
     {
         log += QString::fromUtf8(process.readAll());
-        const QRegularExpression line(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d) web #\\d+ GET ")
-                                          + QRegularExpression::escape(path),
-                                      QRegularExpression::MultilineOption);
+        const QRegularExpression line(
+            QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d) web #\\d+ GET ") +
+                QRegularExpression::escape(path),
+            QRegularExpression::MultilineOption);
         QTime last;
         for (auto it = line.globalMatch(log); it.hasNext();)
             last = QTime::fromString(it.next().captured(1), QStringLiteral("HH:mm:ss.zzz"));
@@ -152,12 +155,14 @@ double fetchAll(QNetworkAccessManager &manager, const QStringList &urls)
     return clock.nsecsElapsed() / 1e6;
 }
 
-void benchFirmware(const QString &receiverSim, const QString &firmware, int runs, const QString &standIn)
+void benchFirmware(const QString &receiverSim, const QString &firmware, int runs,
+                   const QString &standIn)
 {
     const bool e1 = firmware == QLatin1String("enigma1");
     Receiver receiver;
     if (!receiver.start(receiverSim, firmware)) {
-        out(QStringLiteral("%1: the simulated receiver did not start:\n%2").arg(firmware, receiver.log));
+        out(QStringLiteral("%1: the simulated receiver did not start:\n%2")
+                .arg(firmware, receiver.log));
         return;
     }
 
@@ -166,10 +171,13 @@ void benchFirmware(const QString &receiverSim, const QString &firmware, int runs
     {
         SettingsStore store(desktop.files().settingsFile);
         store.setValue(QStringLiteral("DB IP"), receiver.address);
-        store.setValue(QStringLiteral("DB Streaming Port"), e1 ? QStringLiteral("31339") : QStringLiteral("8001"));
+        store.setValue(QStringLiteral("DB Streaming Port"),
+                       e1 ? QStringLiteral("31339") : QStringLiteral("8001"));
         store.setValue(QStringLiteral("DB Username"), QStringLiteral("root"));
-        store.setValue(QStringLiteral("Enigma"), e1 ? QStringLiteral("Enigma1") : QStringLiteral("Enigma2"));
-        store.setValue(QStringLiteral("WebIF auth"), e1 ? QStringLiteral("on") : QStringLiteral("off"));
+        store.setValue(QStringLiteral("Enigma"),
+                       e1 ? QStringLiteral("Enigma1") : QStringLiteral("Enigma2"));
+        store.setValue(QStringLiteral("WebIF auth"),
+                       e1 ? QStringLiteral("on") : QStringLiteral("off"));
         store.setValue(QStringLiteral("Change Channel"), QStringLiteral("on"));
         store.sync();
         desktop.secrets.insert(QStringLiteral("DB Password"), QStringLiteral("dreambox"));
@@ -187,10 +195,18 @@ void benchFirmware(const QString &receiverSim, const QString &firmware, int runs
 
     // Two channels to click in turn, references as the bouquet lists hold them.
     const QList<std::pair<QString, QString>> channels =
-        e1 ? QList<std::pair<QString, QString>>{{QStringLiteral("ZDF"), QStringLiteral("/?mode=zap&path=1:0:1:6d66:437:1:c00000:0:0:0:")},
-                                                {QStringLiteral("Das Erste"), QStringLiteral("/?mode=zap&path=1:0:1:6dca:44d:1:c00000:0:0:0:")}}
-           : QList<std::pair<QString, QString>>{{QStringLiteral("ZDF HD"), QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")},
-                                                {QStringLiteral("Das Erste HD"), QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")}};
+        e1 ? QList<std::pair<QString,
+                             QString>>{{QStringLiteral("ZDF"),
+                                        QStringLiteral(
+                                            "/?mode=zap&path=1:0:1:6d66:437:1:c00000:0:0:0:")},
+                                       {QStringLiteral("Das Erste"),
+                                        QStringLiteral(
+                                            "/?mode=zap&path=1:0:1:6dca:44d:1:c00000:0:0:0:")}}
+           : QList<std::pair<QString, QString>>{
+                 {QStringLiteral("ZDF HD"),
+                  QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")},
+                 {QStringLiteral("Das Erste HD"),
+                  QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")}};
     for (const auto &[name, reference] : channels) {
         window.List4->addItem(name);
         window.List3 << reference;
@@ -220,11 +236,14 @@ void benchFirmware(const QString &receiverSim, const QString &firmware, int runs
 
     // The same requests with a plain client.
     QNetworkAccessManager manager;
-    const QString base = QStringLiteral("http://") + (e1 ? QStringLiteral("root:dreambox@") : QString()) + receiver.address;
+    const QString base = QStringLiteral("http://") +
+                         (e1 ? QStringLiteral("root:dreambox@") : QString()) + receiver.address;
     const QStringList clickRequests =
-        e1 ? QStringList{base + channels.at(0).second, base + QStringLiteral("/cgi-bin/streaminfo"), base + QStringLiteral("/pda"),
+        e1 ? QStringList{base + channels.at(0).second, base + QStringLiteral("/cgi-bin/streaminfo"),
+                         base + QStringLiteral("/pda"),
                          base + QStringLiteral("/cgi-bin/streaminfo")}
-           : QStringList{base + QStringLiteral("/web/zap?sRef=") + channels.at(0).second, base + QStringLiteral("/web/getcurrent")};
+           : QStringList{base + QStringLiteral("/web/zap?sRef=") + channels.at(0).second,
+                         base + QStringLiteral("/web/getcurrent")};
     const QStringList startRequests = e1 ? QStringList{base + QStringLiteral("/cgi-bin/streaminfo"),
                                                        base + QStringLiteral("/cgi-bin/streaminfo")}
                                          : QStringList{base + QStringLiteral("/web/subservices")};
@@ -239,11 +258,14 @@ void benchFirmware(const QString &receiverSim, const QString &firmware, int runs
     out(QStringLiteral("    click to zap on the receiver:    %1").arg(summary(clickBeforeZap)));
     out(QStringLiteral("    zap to player start:             %1").arg(summary(clickAfterZap)));
     out(QStringLiteral("    the receiver's answers alone:    %1  (%2)")
-            .arg(summary(clickFetches), e1 ? QStringLiteral("zap, stream info, programme, stream info")
-                                           : QStringLiteral("zap, programme")));
-    out(QStringLiteral("%1, Start Streaming to player start: %2").arg(name, summary(startStreaming)));
+            .arg(summary(clickFetches),
+                 e1 ? QStringLiteral("zap, stream info, programme, stream info")
+                    : QStringLiteral("zap, programme")));
+    out(QStringLiteral("%1, Start Streaming to player start: %2")
+            .arg(name, summary(startStreaming)));
     out(QStringLiteral("    the receiver's answers alone:    %1  (%2)")
-            .arg(summary(startFetches), e1 ? QStringLiteral("stream info twice") : QStringLiteral("current service")));
+            .arg(summary(startFetches),
+                 e1 ? QStringLiteral("stream info twice") : QStringLiteral("current service")));
 
     for (const QPointer<PlayerProcess> &process : launcher->processes)
         if (process)

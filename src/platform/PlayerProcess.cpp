@@ -132,8 +132,8 @@ PlayerLauncher::Result PosixPlayerLauncher::start(const QString &program,
     posix_spawnattr_setsigmask(&setup.attributes, &none);
     posix_spawnattr_setsigdefault(&setup.attributes, &all);
 
-    const QByteArray output = m_outputFile.isEmpty() ? QByteArray("/dev/null")
-                                                     : QFile::encodeName(m_outputFile);
+    const QByteArray output =
+        m_outputFile.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(m_outputFile);
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, output.constData(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -141,10 +141,11 @@ PlayerLauncher::Result PosixPlayerLauncher::start(const QString &program,
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
 
     pid_t pid = 0;
-    const int failure =
-        posix_spawn(&pid, path.constData(), &setup.actions, &setup.attributes, argv.data(), environ);
+    const int failure = posix_spawn(&pid, path.constData(), &setup.actions, &setup.attributes,
+                                    argv.data(), environ);
     if (failure != 0)
-        return {nullptr, program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(failure))};
+        return {nullptr,
+                program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(failure))};
 
     // Until we collect its status, the child's id cannot be given to anyone else, so opening
     // the pidfd now is free of races.
@@ -153,8 +154,8 @@ PlayerLauncher::Result PosixPlayerLauncher::start(const QString &program,
         const int error = errno;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        return {nullptr, program + QStringLiteral(": the started process cannot be tracked: ")
-                             + QString::fromLocal8Bit(std::strerror(error))};
+        return {nullptr, program + QStringLiteral(": the started process cannot be tracked: ") +
+                             QString::fromLocal8Bit(std::strerror(error))};
     }
     return {new PlayerProcess(pidfd, pid, owner), {}};
 }

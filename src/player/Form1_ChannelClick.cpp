@@ -53,8 +53,9 @@ void Form1::List4_Click()
         Channel_Name = channelName;
     } else if (firmware == QLatin1String("Enigma2")) {
         if (!Check5->isChecked()) {
-            Inet1->OpenURL(ReceiverUrl::build(
-                access, QStringLiteral("/web/zap?sRef=") + ReceiverUrl::encodeServiceReference(reference)));
+            Inet1->OpenURL(
+                ReceiverUrl::build(access, QStringLiteral("/web/zap?sRef=") +
+                                               ReceiverUrl::encodeServiceReference(reference)));
             if (playerActionOutdated(action))
                 return;
         }

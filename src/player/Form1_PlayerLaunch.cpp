@@ -76,12 +76,14 @@ bool Form1::recordFolderUsable()
     if (!info.isDir() || !info.isWritable())
         problem = QStringLiteral("The recording folder cannot be written:");
     else if (!recordFolderFitsOption(folder))
-        problem = QStringLiteral("VLC cannot be given this recording folder, its name has a \"{\" or "
-                                 "\"}\" without its partner:");
+        problem =
+            QStringLiteral("VLC cannot be given this recording folder, its name has a \"{\" or "
+                           "\"}\" without its partner:");
     if (problem.isEmpty())
         return true;
-    m_platform.messageBoxes->show(this, MessageBoxes::Icon::Exclamation, QStringLiteral("Kestrova"),
-                                  problem + QStringLiteral("\r\n") + folder
-                                      + QStringLiteral("\r\nChoose another folder on the \"Recording\" tab."));
+    m_platform.messageBoxes->show(
+        this, MessageBoxes::Icon::Exclamation, QStringLiteral("Kestrova"),
+        problem + QStringLiteral("\r\n") + folder +
+            QStringLiteral("\r\nChoose another folder on the \"Recording\" tab."));
     return false;
 }

@@ -76,7 +76,8 @@ bool Form1::Start_Recording()
     } else if (firmware == QLatin1String("Enigma2")) {
         Debug_log(QStringLiteral("Enigma2 Image seleted!"));
         if (Current_Service_Ref.isEmpty()) {
-            Debug_log(QStringLiteral("No Channel Referance selected.. Getting current Channel Ref."));
+            Debug_log(
+                QStringLiteral("No Channel Referance selected.. Getting current Channel Ref."));
             Get_Pid_E2();
             if (playerActionOutdated(action)) {
                 end();

@@ -11,14 +11,14 @@ QString encodedUserInfo(const PlayerInputs &in)
 {
     // Encoded as for every request to the receiver, so "@", ":", "/" or "#" in a password
     // cannot move the rest of the URL to another host or path.
-    return ReceiverUrl::encodeCredential(in.user) + QLatin1Char(':')
-           + ReceiverUrl::encodeCredential(in.password) + QLatin1Char('@');
+    return ReceiverUrl::encodeCredential(in.user) + QLatin1Char(':') +
+           ReceiverUrl::encodeCredential(in.password) + QLatin1Char('@');
 }
 
 QString enigma1Path(const PlayerInputs &in, const QString &audioPid)
 {
-    QString path = QStringLiteral("/0,") + in.pmtPid + QLatin1Char(',') + in.videoPid
-                   + QLatin1Char(',') + audioPid;
+    QString path = QStringLiteral("/0,") + in.pmtPid + QLatin1Char(',') + in.videoPid +
+                   QLatin1Char(',') + audioPid;
     if (in.noPcrPid == 0)
         path += QLatin1Char(',') + in.pcrPid;
     return path;
@@ -43,9 +43,9 @@ QStringList playerOptions(const PlayerInputs &in)
     QStringList options;
     if (playerVersionHasTrayOption(in.playerVersion))
         options << QStringLiteral("--no-qt-system-tray");
-    options << QStringLiteral("--audio-language=") + in.audioCodes[0] + QLatin1Char(',')
-                   + in.audioCodes[1] + QLatin1Char(',') + in.audioCodes[2] + QLatin1Char(',')
-                   + in.audioCodes[3];
+    options << QStringLiteral("--audio-language=") + in.audioCodes[0] + QLatin1Char(',') +
+                   in.audioCodes[1] + QLatin1Char(',') + in.audioCodes[2] + QLatin1Char(',') +
+                   in.audioCodes[3];
     const QString caching = cachingOption(in.outputMethod, in.cachingValue);
     if (!caching.isEmpty())
         options << caching;

@@ -8,21 +8,21 @@
 // Everything a player start is built from, copied from the window at the moment of the start.
 struct PlayerInputs
 {
-    QString firmware;             // "Enigma1" or "Enigma2"; anything else starts nothing
-    bool authentication = false;  // "WebIF authentication on/off"
-    QString user, password;       // go into the URL percent-encoded
-    QString address, port;        // receiver address as typed and its stream port
+    QString firmware;            // "Enigma1" or "Enigma2"; anything else starts nothing
+    bool authentication = false; // "WebIF authentication on/off"
+    QString user, password;      // go into the URL percent-encoded
+    QString address, port;       // receiver address as typed and its stream port
     QString videoPid, audioPid, pmtPid, pcrPid; // Enigma1 stream PIDs as read
-    int noPcrPid = 0;             // non-zero: the Enigma1 path leaves out the PCR PID
-    QString serviceRef;           // Enigma2 service reference, used unchanged
-    bool transcode = false;       // "Transcode"
-    bool noAudio = false;         // "No Audio"
-    QString transcodeSout;        // ":sout=#transcode{...}"
-    QString recordSout;           // ":sout=#duplicate{...access=file...}"
-    QString playerVersion;        // e.g. "3.0.24"; empty when unknown
+    int noPcrPid = 0;                           // non-zero: the Enigma1 path leaves out the PCR PID
+    QString serviceRef;                         // Enigma2 service reference, used unchanged
+    bool transcode = false;                     // "Transcode"
+    bool noAudio = false;                       // "No Audio"
+    QString transcodeSout;                      // ":sout=#transcode{...}"
+    QString recordSout;                         // ":sout=#duplicate{...access=file...}"
+    QString playerVersion;                      // e.g. "3.0.24"; empty when unknown
     std::array<QString, 4> audioCodes;
-    QString outputMethod;         // picks the caching option
-    QString cachingValue;         // milliseconds
+    QString outputMethod; // picks the caching option
+    QString cachingValue; // milliseconds
 };
 
 // The player's program file in its folder.

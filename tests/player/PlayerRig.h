@@ -40,10 +40,11 @@ struct PlayerRig
         const PlayerStart &start = desktop.playerStarts.at(index);
         QStringList received;
         QDeadlineTimer deadline(5000);
-        while ((received = standInArguments(playerFolder(), start.pid)).isEmpty()
-               && !deadline.hasExpired())
+        while ((received = standInArguments(playerFolder(), start.pid)).isEmpty() &&
+               !deadline.hasExpired())
             QTest::qWait(20);
-        return received == start.arguments ? received : QStringList{QStringLiteral("<mismatch>")} + received;
+        return received == start.arguments ? received
+                                           : QStringList{QStringLiteral("<mismatch>")} + received;
     }
 
     QStringList lastArguments() { return argumentsOfStart(desktop.playerStarts.size() - 1); }

@@ -71,8 +71,8 @@ inline void writeProfile(TestDesktop &desktop, const ReceiverSim &sim, const Pro
 // A scenario of the shipped examples with web authentication as the profile says.
 inline Scenario exampleScenario(Firmware firmware, bool webAuthentication = false)
 {
-    Scenario scenario = firmware == Firmware::Enigma1 ? Scenario::exampleEnigma1()
-                                                      : Scenario::exampleEnigma2();
+    Scenario scenario =
+        firmware == Firmware::Enigma1 ? Scenario::exampleEnigma1() : Scenario::exampleEnigma2();
     scenario.auth.web = webAuthentication;
     return scenario;
 }
@@ -80,7 +80,8 @@ inline Scenario exampleScenario(Firmware firmware, bool webAuthentication = fals
 // A stand-in for vlc in `folder`: it writes its arguments, NUL-terminated, to
 // `folder`/args.<pid> (after `delaySeconds`, as a player whose window comes late), then stays
 // until it is ended.
-inline QString writeStandInPlayer(const QString &folder, const QString &delaySeconds = QStringLiteral("0"))
+inline QString writeStandInPlayer(const QString &folder,
+                                  const QString &delaySeconds = QStringLiteral("0"))
 {
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/vlc");
@@ -88,9 +89,12 @@ inline QString writeStandInPlayer(const QString &folder, const QString &delaySec
     if (!script.open(QIODevice::WriteOnly))
         return {};
     script.write("#!/bin/sh\n"
-                 "sleep " + delaySeconds.toUtf8() + "\n"
+                 "sleep " +
+                 delaySeconds.toUtf8() +
+                 "\n"
                  "out=\"$(dirname \"$0\")/args.$$\"\n"
-                 "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\" && mv \"$out.part\" \"$out\"\n"
+                 "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\" && mv "
+                 "\"$out.part\" \"$out\"\n"
                  "exec sleep 120\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -9,17 +9,25 @@
 namespace {
 
 const QString Program = QStringLiteral("/opt/vlc/vlc");
-const QString DefaultTranscode = QStringLiteral(
-    ":sout=#transcode{vcodec=DIV3,vb=2048,scale=1,acodec=mp3,ab=256,channels=2}"
-    ":duplicate{dst=std{access=http,mux=asf,dst=:8080}}");
-const QString SilentTranscode = QStringLiteral(
-    ":sout=#transcode{vcodec=DIV3,vb=2048,scale=1}:duplicate{dst=std{access=http,mux=asf,dst=:8080}}");
+const QString DefaultTranscode =
+    QStringLiteral(":sout=#transcode{vcodec=DIV3,vb=2048,scale=1,acodec=mp3,ab=256,channels=2}"
+                   ":duplicate{dst=std{access=http,mux=asf,dst=:8080}}");
+const QString SilentTranscode = QStringLiteral(":sout=#transcode{vcodec=DIV3,vb=2048,scale=1}:"
+                                               "duplicate{dst=std{access=http,mux=asf,dst=:8080}}");
 
 TranscodeSettings defaultTranscoding(bool noAudio)
 {
-    return {QStringLiteral("http"), QString(), QStringLiteral("8080"), QStringLiteral("asf"),
-            QStringLiteral("DIV3"), QStringLiteral("2048"), QStringLiteral("1"),
-            QStringLiteral("mp3"), QStringLiteral("256"), QStringLiteral("2"), noAudio};
+    return {QStringLiteral("http"),
+            QString(),
+            QStringLiteral("8080"),
+            QStringLiteral("asf"),
+            QStringLiteral("DIV3"),
+            QStringLiteral("2048"),
+            QStringLiteral("1"),
+            QStringLiteral("mp3"),
+            QStringLiteral("256"),
+            QStringLiteral("2"),
+            noAudio};
 }
 
 // The receiver and player of most rows; each row changes what it is about.
@@ -30,14 +38,16 @@ PlayerInputs baseInputs(const QString &firmware)
     in.user = QStringLiteral("root");
     in.password = QStringLiteral("dream");
     in.address = QStringLiteral("192.168.0.20");
-    in.port = firmware == QLatin1String("Enigma2") ? QStringLiteral("8001") : QStringLiteral("31339");
+    in.port =
+        firmware == QLatin1String("Enigma2") ? QStringLiteral("8001") : QStringLiteral("31339");
     in.videoPid = QStringLiteral("0065");
     in.audioPid = QStringLiteral("0066");
     in.pmtPid = QStringLiteral("0064");
     in.pcrPid = QStringLiteral("0067");
     in.serviceRef = QStringLiteral("1:0:1:6DCA:44D:1:C00000:0:0:0:");
     in.playerVersion = QStringLiteral("3.0.24");
-    in.audioCodes = {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("en")};
+    in.audioCodes = {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("en"),
+                     QStringLiteral("en")};
     in.outputMethod = QStringLiteral("http");
     in.cachingValue = QStringLiteral("1200");
     return in;
@@ -107,89 +117,143 @@ void PlayerCommandLineTest::watchCommandLine_data()
         return QStringLiteral("VLC Streaming started for VLC Player ") + QLatin1String(which);
     };
     auto line = [](const QString &text) -> QString { return Program + QLatin1Char(' ') + text; };
-    const QString tail = QStringLiteral(" --no-qt-system-tray --audio-language=en,de,en,en :http-caching=1200");
+    const QString tail =
+        QStringLiteral(" --no-qt-system-tray --audio-language=en,de,en,en :http-caching=1200");
     const QString oldTail = QStringLiteral(" --audio-language=en,de,en,en :http-caching=1200");
     const QString e1Url = QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066,0067");
     const QString e2Url = QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:");
 
     // Firmware, credentials and the PCR PID.
     QTest::newRow("E1 without PCR, as in the example")
-        << Row{E1, false, 1} << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066") + tail) << newer;
+        << Row{E1, false, 1}
+        << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066") + tail) << newer;
     QTest::newRow("E1 with PCR") << Row{E1} << line(e1Url + tail) << newer;
     QTest::newRow("E1 authentication")
-        << Row{E1, true} << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067") + tail)
+        << Row{E1, true}
+        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067") + tail)
         << newer;
     QTest::newRow("E1 authentication without PCR")
-        << Row{E1, true, 1} << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066") + tail)
+        << Row{E1, true, 1}
+        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066") + tail)
         << newer;
     QTest::newRow("E2") << Row{E2} << line(e2Url + tail) << newer;
     QTest::newRow("E2 authentication, PCR switch has no say")
         << Row{E2, true, 1}
-        << line(QStringLiteral("http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + tail) << newer;
+        << line(QStringLiteral(
+                    "http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") +
+                tail)
+        << newer;
 
     // Transcoding and "No Audio".
-    QTest::newRow("E1 transcode") << Row{E1, false, 0, true} << line(e1Url + QLatin1Char(' ') + DefaultTranscode + tail) << newer;
+    QTest::newRow("E1 transcode") << Row{E1, false, 0, true}
+                                  << line(e1Url + QLatin1Char(' ') + DefaultTranscode + tail)
+                                  << newer;
     QTest::newRow("E1 transcode without audio asks for audio PID 0000")
         << Row{E1, false, 0, true, true}
-        << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0000,0067 ") + SilentTranscode + tail) << newer;
+        << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0000,0067 ") +
+                SilentTranscode + tail)
+        << newer;
     QTest::newRow("E1 no audio without transcode keeps the audio PID")
         << Row{E1, false, 0, false, true} << line(e1Url + tail) << newer;
     QTest::newRow("E2 transcode without audio keeps the URL")
-        << Row{E2, false, 0, true, true} << line(e2Url + QLatin1Char(' ') + SilentTranscode + tail) << newer;
+        << Row{E2, false, 0, true, true} << line(e2Url + QLatin1Char(' ') + SilentTranscode + tail)
+        << newer;
 
     // Output methods pick the caching option; the comparison is exact.
     const QString noCaching = QStringLiteral(" --no-qt-system-tray --audio-language=en,de,en,en");
-    QTest::newRow("method https") << Row{E1, false, 0, false, false, QStringLiteral("https")} << line(e1Url + tail) << newer;
+    QTest::newRow("method https") << Row{E1, false, 0, false, false, QStringLiteral("https")}
+                                  << line(e1Url + tail) << newer;
     QTest::newRow("method HTTP in capitals")
-        << Row{E1, false, 0, false, false, QStringLiteral("HTTP")} << line(e1Url + noCaching) << newer;
-    QTest::newRow("method mmsh")
-        << Row{E1, false, 0, false, false, QStringLiteral("mmsh")} << line(e1Url + noCaching + QStringLiteral(" :mms-caching=1200")) << newer;
-    QTest::newRow("method udp")
-        << Row{E2, false, 0, false, false, QStringLiteral("udp")} << line(e2Url + noCaching + QStringLiteral(" :udp-caching=1200")) << newer;
-    QTest::newRow("method rtp")
-        << Row{E2, false, 0, false, false, QStringLiteral("rtp")} << line(e2Url + noCaching + QStringLiteral(" :rtp-caching=1200")) << newer;
-    QTest::newRow("method file") << Row{E2, false, 0, false, false, QStringLiteral("file")} << line(e2Url + noCaching) << newer;
+        << Row{E1, false, 0, false, false, QStringLiteral("HTTP")} << line(e1Url + noCaching)
+        << newer;
+    QTest::newRow("method mmsh") << Row{E1, false, 0, false, false, QStringLiteral("mmsh")}
+                                 << line(e1Url + noCaching + QStringLiteral(" :mms-caching=1200"))
+                                 << newer;
+    QTest::newRow("method udp") << Row{E2, false, 0, false, false, QStringLiteral("udp")}
+                                << line(e2Url + noCaching + QStringLiteral(" :udp-caching=1200"))
+                                << newer;
+    QTest::newRow("method rtp") << Row{E2, false, 0, false, false, QStringLiteral("rtp")}
+                                << line(e2Url + noCaching + QStringLiteral(" :rtp-caching=1200"))
+                                << newer;
+    QTest::newRow("method file") << Row{E2, false, 0, false, false, QStringLiteral("file")}
+                                 << line(e2Url + noCaching) << newer;
 
     // Versions: the tray option and the start line's wording for each older case.
     const QString http = QStringLiteral("http");
-    QTest::newRow("version empty, E1") << Row{E1, false, 0, false, false, http, QString()} << line(e1Url + oldTail) << older("< v0.8.6i");
+    QTest::newRow("version empty, E1") << Row{E1, false, 0, false, false, http, QString()}
+                                       << line(e1Url + oldTail) << older("< v0.8.6i");
     QTest::newRow("version 0.8.6i, E1 auth")
         << Row{E1, true, 0, false, false, http, QStringLiteral("0.8.6i")}
-        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067") + oldTail) << older("< v0.8.6");
+        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067") +
+                oldTail)
+        << older("< v0.8.6");
     QTest::newRow("version 0.8.6i, E1 auth transcode")
         << Row{E1, true, 0, true, false, http, QStringLiteral("0.8.6i")}
-        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067 ") + DefaultTranscode + oldTail)
+        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067 ") +
+                DefaultTranscode + oldTail)
         << older("< v0.8.6i");
     QTest::newRow("version 0.8.6i, E1 transcode")
         << Row{E1, false, 0, true, false, http, QStringLiteral("0.8.6i")}
         << line(e1Url + QLatin1Char(' ') + DefaultTranscode + oldTail) << older("> v0.8.6i");
     QTest::newRow("version 0.8.6i, E2 auth")
         << Row{E2, true, 0, false, false, http, QStringLiteral("0.8.6i")}
-        << line(QStringLiteral("http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + oldTail) << older("< v0.9.0");
+        << line(QStringLiteral(
+                    "http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") +
+                oldTail)
+        << older("< v0.9.0");
     QTest::newRow("version 0.8.6i, E2 auth transcode")
         << Row{E2, true, 0, true, false, http, QStringLiteral("0.8.6i")}
-        << line(QStringLiteral("http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0: ") + DefaultTranscode + oldTail)
+        << line(QStringLiteral(
+                    "http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0: ") +
+                DefaultTranscode + oldTail)
         << older("< v0.9.0");
-    QTest::newRow("version 0.8.6i, E2") << Row{E2, false, 0, false, false, http, QStringLiteral("0.8.6i")} << line(e2Url + oldTail) << older("< v0.8.6i");
+    QTest::newRow("version 0.8.6i, E2")
+        << Row{E2, false, 0, false, false, http, QStringLiteral("0.8.6i")} << line(e2Url + oldTail)
+        << older("< v0.8.6i");
     QTest::newRow("version 0.8.6i, E2 transcode")
         << Row{E2, false, 0, true, false, http, QStringLiteral("0.8.6i")}
         << line(e2Url + QLatin1Char(' ') + DefaultTranscode + oldTail) << older("> v0.8.6i");
-    QTest::newRow("version 0.9.0") << Row{E1, false, 0, false, false, http, QStringLiteral("0.9.0")} << line(e1Url + tail) << newer;
-    QTest::newRow("version 1.0.2") << Row{E2, true, 0, false, false, http, QStringLiteral("1.0.2")}
-        << line(QStringLiteral("http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + tail) << newer;
+    QTest::newRow("version 0.9.0") << Row{E1, false, 0, false, false, http, QStringLiteral("0.9.0")}
+                                   << line(e1Url + tail) << newer;
+    QTest::newRow("version 1.0.2")
+        << Row{E2, true, 0, false, false, http, QStringLiteral("1.0.2")}
+        << line(QStringLiteral(
+                    "http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") +
+                tail)
+        << newer;
 
     // Languages: ISO 639-1 codes; an unknown name (lower case included) leaves its code empty.
     QTest::newRow("languages Spanish Polish Norwegian Danish")
-        << Row{E1, false, 0, false, false, http, QStringLiteral("3.0.24"),
-               {QStringLiteral("Spanish"), QStringLiteral("Polish"), QStringLiteral("Norwegian"), QStringLiteral("Danish")}}
-        << line(e1Url + QStringLiteral(" --no-qt-system-tray --audio-language=es,pl,no,da :http-caching=1200")) << newer;
+        << Row{E1,
+               false,
+               0,
+               false,
+               false,
+               http,
+               QStringLiteral("3.0.24"),
+               {QStringLiteral("Spanish"), QStringLiteral("Polish"), QStringLiteral("Norwegian"),
+                QStringLiteral("Danish")}}
+        << line(e1Url + QStringLiteral(
+                            " --no-qt-system-tray --audio-language=es,pl,no,da :http-caching=1200"))
+        << newer;
     QTest::newRow("languages French Italian Swedish and an unknown name")
-        << Row{E1, false, 0, false, false, http, QStringLiteral("3.0.24"),
-               {QStringLiteral("French"), QStringLiteral("Italian"), QStringLiteral("Swedish"), QStringLiteral("english")}}
-        << line(e1Url + QStringLiteral(" --no-qt-system-tray --audio-language=fr,it,sv, :http-caching=1200")) << newer;
+        << Row{E1,
+               false,
+               0,
+               false,
+               false,
+               http,
+               QStringLiteral("3.0.24"),
+               {QStringLiteral("French"), QStringLiteral("Italian"), QStringLiteral("Swedish"),
+                QStringLiteral("english")}}
+        << line(e1Url + QStringLiteral(
+                            " --no-qt-system-tray --audio-language=fr,it,sv, :http-caching=1200"))
+        << newer;
     QTest::newRow("languages all unknown")
         << Row{E2, false, 0, false, false, http, QStringLiteral("3.0.24"), {}}
-        << line(e2Url + QStringLiteral(" --no-qt-system-tray --audio-language=,,, :http-caching=1200")) << newer;
+        << line(e2Url +
+                QStringLiteral(" --no-qt-system-tray --audio-language=,,, :http-caching=1200"))
+        << newer;
 }
 
 void PlayerCommandLineTest::watchCommandLine()
@@ -210,53 +274,84 @@ void PlayerCommandLineTest::recordCommandLine_data()
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("logLine");
 
-    const QString E1 = QStringLiteral("Enigma1"), E2 = QStringLiteral("Enigma2"), http = QStringLiteral("http");
-    const QString sout = QStringLiteral(
-        " :sout=#duplicate{dst=std{access=file,mux=ts,dst=\"/rec/Recording_Test_24092009_171305.ts\"}}");
-    const QString tail = sout + QStringLiteral(" --no-qt-system-tray --audio-language=en,de,en,en :http-caching=1200");
-    const QString oldTail = sout + QStringLiteral(" --audio-language=en,de,en,en :http-caching=1200");
+    const QString E1 = QStringLiteral("Enigma1"), E2 = QStringLiteral("Enigma2"),
+                  http = QStringLiteral("http");
+    const QString sout = QStringLiteral(" :sout=#duplicate{dst=std{access=file,mux=ts,dst=\"/rec/"
+                                        "Recording_Test_24092009_171305.ts\"}}");
+    const QString tail =
+        sout +
+        QStringLiteral(" --no-qt-system-tray --audio-language=en,de,en,en :http-caching=1200");
+    const QString oldTail =
+        sout + QStringLiteral(" --audio-language=en,de,en,en :http-caching=1200");
     const QString newer = QStringLiteral("VLC Streaming/Recording started for VLC Player > v0.9.0");
     auto older = [](const char *which) -> QString {
-        return QStringLiteral("VLC Streaming/Recording started for VLC Player ") + QLatin1String(which);
+        return QStringLiteral("VLC Streaming/Recording started for VLC Player ") +
+               QLatin1String(which);
     };
     auto line = [](const QString &text) -> QString { return Program + QLatin1Char(' ') + text; };
 
     // The six receiver URL forms.
     QTest::newRow("E1 credentials without PCR")
-        << Row{E1, true, 1} << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066") + tail) << newer;
+        << Row{E1, true, 1}
+        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066") + tail)
+        << newer;
     QTest::newRow("E1 credentials with PCR")
-        << Row{E1, true, 0} << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067") + tail) << newer;
-    QTest::newRow("E1 without PCR") << Row{E1, false, 1} << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066") + tail) << newer;
-    QTest::newRow("E1 with PCR") << Row{E1, false, 0} << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066,0067") + tail) << newer;
+        << Row{E1, true, 0}
+        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067") + tail)
+        << newer;
+    QTest::newRow("E1 without PCR")
+        << Row{E1, false, 1}
+        << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066") + tail) << newer;
+    QTest::newRow("E1 with PCR")
+        << Row{E1, false, 0}
+        << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066,0067") + tail) << newer;
     QTest::newRow("E2 credentials")
-        << Row{E2, true} << line(QStringLiteral("http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + tail) << newer;
-    QTest::newRow("E2") << Row{E2} << line(QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + tail) << newer;
+        << Row{E2, true}
+        << line(QStringLiteral(
+                    "http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") +
+                tail)
+        << newer;
+    QTest::newRow("E2")
+        << Row{E2}
+        << line(QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + tail)
+        << newer;
 
     // A recording never transcodes and always asks for the audio PID.
     QTest::newRow("E1 transcode and no audio are ignored")
-        << Row{E1, false, 0, true, true} << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066,0067") + tail) << newer;
+        << Row{E1, false, 0, true, true}
+        << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066,0067") + tail) << newer;
 
     QTest::newRow("HTTP in capitals has no caching")
         << Row{E2, false, 0, false, false, QStringLiteral("HTTP")}
-        << line(QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + sout
-                + QStringLiteral(" --no-qt-system-tray --audio-language=en,de,en,en"))
+        << line(QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + sout +
+                QStringLiteral(" --no-qt-system-tray --audio-language=en,de,en,en"))
         << newer;
-    QTest::newRow("mmsh") << Row{E2, false, 0, false, false, QStringLiteral("mmsh")}
-        << line(QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + sout
-                + QStringLiteral(" --no-qt-system-tray --audio-language=en,de,en,en :mms-caching=1200"))
+    QTest::newRow("mmsh")
+        << Row{E2, false, 0, false, false, QStringLiteral("mmsh")}
+        << line(QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + sout +
+                QStringLiteral(
+                    " --no-qt-system-tray --audio-language=en,de,en,en :mms-caching=1200"))
         << newer;
 
     QTest::newRow("version 0.8.6, E1 credentials")
         << Row{E1, true, 0, false, false, http, QStringLiteral("0.8.6")}
-        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067") + oldTail) << older("< v0.8.6");
+        << line(QStringLiteral("http://root:dream@192.168.0.20:31339/0,0064,0065,0066,0067") +
+                oldTail)
+        << older("< v0.8.6");
     QTest::newRow("version empty, E1")
         << Row{E1, false, 0, false, false, http, QString()}
-        << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066,0067") + oldTail) << older("< v0.8.6i");
+        << line(QStringLiteral("http://192.168.0.20:31339/0,0064,0065,0066,0067") + oldTail)
+        << older("< v0.8.6i");
     QTest::newRow("version 0.8.6i, E2 credentials")
         << Row{E2, true, 0, false, false, http, QStringLiteral("0.8.6i")}
-        << line(QStringLiteral("http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + oldTail) << older("< v0.8.6i");
-    QTest::newRow("version 0.9.0") << Row{E2, false, 0, false, false, http, QStringLiteral("0.9.0")}
-        << line(QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + tail) << newer;
+        << line(QStringLiteral(
+                    "http://root:dream@192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") +
+                oldTail)
+        << older("< v0.8.6i");
+    QTest::newRow("version 0.9.0")
+        << Row{E2, false, 0, false, false, http, QStringLiteral("0.9.0")}
+        << line(QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:") + tail)
+        << newer;
 }
 
 void PlayerCommandLineTest::recordCommandLine()
@@ -298,16 +393,19 @@ void PlayerCommandLineTest::credentialsCannotMoveTheUrl_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("userInfo");
-    QTest::newRow("plain") << QStringLiteral("root") << QStringLiteral("dream") << QStringLiteral("root:dream");
+    QTest::newRow("plain") << QStringLiteral("root") << QStringLiteral("dream")
+                           << QStringLiteral("root:dream");
     QTest::newRow("empty") << QString() << QString() << QStringLiteral(":");
     QTest::newRow("at sign and slash")
-        << QStringLiteral("root") << QStringLiteral("evil.example@x/y") << QStringLiteral("root:evil.example%40x%2Fy");
+        << QStringLiteral("root") << QStringLiteral("evil.example@x/y")
+        << QStringLiteral("root:evil.example%40x%2Fy");
     QTest::newRow("colon, hash and question mark")
-        << QStringLiteral("ad:min") << QStringLiteral("a#b?c") << QStringLiteral("ad%3Amin:a%23b%3Fc");
+        << QStringLiteral("ad:min") << QStringLiteral("a#b?c")
+        << QStringLiteral("ad%3Amin:a%23b%3Fc");
     QTest::newRow("sub-delimiters stay as typed, as in the receiver requests")
         << QStringLiteral("root") << QStringLiteral("a!b$c&d") << QStringLiteral("root:a!b$c&d");
-    QTest::newRow("blank and non-ASCII")
-        << QStringLiteral("us er") << QStringLiteral("pässword") << QStringLiteral("us%20er:p%C3%A4ssword");
+    QTest::newRow("blank and non-ASCII") << QStringLiteral("us er") << QStringLiteral("pässword")
+                                         << QStringLiteral("us%20er:p%C3%A4ssword");
 }
 
 void PlayerCommandLineTest::credentialsCannotMoveTheUrl()
@@ -342,16 +440,18 @@ void PlayerCommandLineTest::optionWithBlanksStaysOneArgument()
     in.audioPid.clear();
     in.pmtPid.clear();
     in.pcrPid.clear();
-    in.recordSout = recordSout(QStringLiteral("/home/me/My Videos/"), QStringLiteral("Das Erste HD"),
-                               QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    in.recordSout =
+        recordSout(QStringLiteral("/home/me/My Videos/"), QStringLiteral("Das Erste HD"),
+                   QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
     const QStringList arguments = recordArguments(in);
-    QCOMPARE(arguments,
-             (QStringList{QStringLiteral("http://192.168.0.20:31339/0,,,,"),
-                          QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"/home/me/My "
-                                         "Videos/Recording_Das Erste HD_02012024_030405.ts\"}}"),
-                          QStringLiteral("--no-qt-system-tray"),
-                          QStringLiteral("--audio-language=en,de,en,en"),
-                          QStringLiteral(":http-caching=1200")}));
+    QCOMPARE(
+        arguments,
+        (QStringList{QStringLiteral("http://192.168.0.20:31339/0,,,,"),
+                     QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"/home/me/My "
+                                    "Videos/Recording_Das Erste HD_02012024_030405.ts\"}}"),
+                     QStringLiteral("--no-qt-system-tray"),
+                     QStringLiteral("--audio-language=en,de,en,en"),
+                     QStringLiteral(":http-caching=1200")}));
 
     // An empty caching value still names the option; an empty option gives no argument at all.
     in.cachingValue.clear();
@@ -362,7 +462,8 @@ void PlayerCommandLineTest::optionWithBlanksStaysOneArgument()
 
 void PlayerCommandLineTest::unknownFirmwareStartsNothing()
 {
-    for (const QString &firmware : {QStringLiteral("Choose"), QStringLiteral("enigma2"), QString()}) {
+    for (const QString &firmware :
+         {QStringLiteral("Choose"), QStringLiteral("enigma2"), QString()}) {
         const PlayerInputs in = baseInputs(firmware);
         QVERIFY(watchArguments(in).isEmpty());
         QVERIFY(recordArguments(in).isEmpty());

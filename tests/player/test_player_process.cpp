@@ -78,19 +78,22 @@ QString PlayerProcessTest::writeScript(const QString &name, const QByteArray &bo
 void PlayerProcessTest::argumentsArriveExactlyAndOutputIsRedirected()
 {
     const QString argsFile = m_dir->filePath(QStringLiteral("args"));
-    const QString script = writeScript(QStringLiteral("player"),
-                                       "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '"
-                                           + QFile::encodeName(argsFile)
-                                           + "'\necho to-stdout\necho to-stderr >&2\n");
+    const QString script =
+        writeScript(QStringLiteral("player"),
+                    "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" +
+                        QFile::encodeName(argsFile) + "'\necho to-stdout\necho to-stderr >&2\n");
     const QString output = m_dir->filePath(QStringLiteral("output.log"));
     PosixPlayerLauncher launcher(output);
     QObject owner;
 
     // Pieces a shell would split, expand or run must arrive as they are.
-    const QStringList arguments{QStringLiteral("http://u:p@h:1/0,a,b,c"),
-                                QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"/tmp/a b/R_x.ts\"}}"),
-                                QStringLiteral("$HOME;echo pwned"), QStringLiteral("*"), QString(),
-                                QStringLiteral("Zweites Deutsches \u00e4\u00f6\u00fc")};
+    const QStringList arguments{
+        QStringLiteral("http://u:p@h:1/0,a,b,c"),
+        QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"/tmp/a b/R_x.ts\"}}"),
+        QStringLiteral("$HOME;echo pwned"),
+        QStringLiteral("*"),
+        QString(),
+        QStringLiteral("Zweites Deutsches \u00e4\u00f6\u00fc")};
     const auto started = launcher.start(script, arguments, &owner);
     QVERIFY2(started.process, qPrintable(started.error));
     QVERIFY(started.process->waitForEnded(5000));
@@ -111,7 +114,8 @@ void PlayerProcessTest::runsDetachedInItsOwnSession()
 {
     PosixPlayerLauncher launcher;
     auto owner = std::make_unique<QObject>();
-    const auto started = launcher.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, owner.get());
+    const auto started =
+        launcher.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, owner.get());
     QVERIFY2(started.process, qPrintable(started.error));
     const qint64 pid = started.process->pid();
     QCOMPARE(qint64(getsid(pid_t(pid))), pid);
@@ -134,9 +138,9 @@ void PlayerProcessTest::terminateEndsItAndReportsOnce()
 {
     // The player gets SIGTERM first, so a recording can close its file.
     const QString marker = m_dir->filePath(QStringLiteral("term"));
-    const QString script = writeScript(
-        QStringLiteral("player"),
-        "trap 'echo term > \"" + QFile::encodeName(marker) + "\"; exit 0' TERM\nsleep 30 &\nwait\n");
+    const QString script =
+        writeScript(QStringLiteral("player"), "trap 'echo term > \"" + QFile::encodeName(marker) +
+                                                  "\"; exit 0' TERM\nsleep 30 &\nwait\n");
     PosixPlayerLauncher launcher;
     QObject owner;
     const auto started = launcher.start(script, {}, &owner);
@@ -237,9 +241,10 @@ void PlayerProcessTest::startFailures_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing player") << QString() << QByteArray() << QStringLiteral("No such file or directory");
-    QTest::newRow("not executable") << QStringLiteral("vlc") << QByteArray("plain text")
-                                    << QStringLiteral("Permission denied");
+    QTest::newRow("missing player")
+        << QString() << QByteArray() << QStringLiteral("No such file or directory");
+    QTest::newRow("not executable")
+        << QStringLiteral("vlc") << QByteArray("plain text") << QStringLiteral("Permission denied");
 }
 
 void PlayerProcessTest::startFailures()

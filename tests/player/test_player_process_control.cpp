@@ -75,9 +75,12 @@ struct Milestones
     void check(qint64 beforeZap, qint64 afterZap)
     {
         update();
-        const QString times = QStringLiteral("zap after %1 ms, start %2 ms after it").arg(zapped).arg(started - zapped);
+        const QString times = QStringLiteral("zap after %1 ms, start %2 ms after it")
+                                  .arg(zapped)
+                                  .arg(started - zapped);
         QVERIFY2(zapped >= beforeZap * 95 / 100 && zapped < beforeZap + 500, qPrintable(times));
-        QVERIFY2(started - zapped >= afterZap * 95 / 100 && started - zapped < afterZap + 500, qPrintable(times));
+        QVERIFY2(started - zapped >= afterZap * 95 / 100 && started - zapped < afterZap + 500,
+                 qPrintable(times));
     }
 };
 
@@ -102,7 +105,8 @@ void TestPlayerProcessControl::stopStreaming_endsThePlayerStartedLast_evenWhenIt
 {
     PlayerRig rig;
     // The stand-in needs two seconds before it "opens its window".
-    rig.setUp(exampleScenario(Firmware::Enigma2), Profile{}, {QStringLiteral("-debug")}, QStringLiteral("2"));
+    rig.setUp(exampleScenario(Firmware::Enigma2), Profile{}, {QStringLiteral("-debug")},
+              QStringLiteral("2"));
     if (QTest::currentTestFailed())
         return;
     Form1 &w = *rig.window;
@@ -149,7 +153,8 @@ void TestPlayerProcessControl::startWhileRunning_endsTheOldOneAtOnce()
     QVERIFY(clock.elapsed() >= 2850); // Qt may end a wait of seconds up to 5 % early
     QCOMPARE(rig.startCount(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(rig.desktop.runningPlayers(), 1, 3000);
-    QVERIFY(rig.desktop.logLines().contains(QStringLiteral("Other VLC Streaming found and are closed!")));
+    QVERIFY(rig.desktop.logLines().contains(
+        QStringLiteral("Other VLC Streaming found and are closed!")));
 }
 
 void TestPlayerProcessControl::playerClosedByTheUser_isNoError()
@@ -196,13 +201,15 @@ void TestPlayerProcessControl::channelClick_enigma2_withoutZap()
         return;
     Form1 &w = *rig.window;
     QVERIFY(w.Check5->isChecked());
-    showChannels(w, {{QStringLiteral("arte HD"), QStringLiteral("1%3A0%3A19%3A283E%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")}});
+    showChannels(w, {{QStringLiteral("arte HD"),
+                      QStringLiteral("1%3A0%3A19%3A283E%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")}});
     w.List4->setCurrentRow(0);
     w.List4_Click();
     QCOMPARE(rig.sim->requestCount(Service::Web, QStringLiteral("/web/zap")), 0);
     QCOMPARE(rig.sim->currentChannel(), QStringLiteral("1:0:19:2B8E:3F2:1:C00000:0:0:0:"));
     QCOMPARE(rig.lastArguments().value(0),
-             QStringLiteral("http://%1:8001/1%3A0%3A19%3A283E%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A").arg(rig.host()));
+             QStringLiteral("http://%1:8001/1%3A0%3A19%3A283E%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")
+                 .arg(rig.host()));
     QCOMPARE(w.Channel_Name, QStringLiteral("arte HD"));
 }
 
@@ -217,7 +224,8 @@ void TestPlayerProcessControl::channelClick_enigma1_alwaysZapsAndWatches()
     if (QTest::currentTestFailed())
         return;
     Form1 &w = *rig.window;
-    showChannels(w, {{QStringLiteral("ZDF"), QStringLiteral("/?mode=zap&path=1:0:1:6d66:437:1:c00000:0:0:0:")}});
+    showChannels(w, {{QStringLiteral("ZDF"),
+                      QStringLiteral("/?mode=zap&path=1:0:1:6d66:437:1:c00000:0:0:0:")}});
     Milestones seen(rig, QStringLiteral("/"));
     seen.clicked.start();
     clickChannel(w, 0);
@@ -246,8 +254,10 @@ void TestPlayerProcessControl::overlappingClicks_newestWinsAndOnePlayerRuns()
     if (QTest::currentTestFailed())
         return;
     Form1 &w = *rig.window;
-    showChannels(w, {{QStringLiteral("Das Erste HD"), QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")},
-                     {QStringLiteral("ZDF HD"), QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")}});
+    showChannels(w, {{QStringLiteral("Das Erste HD"),
+                      QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")},
+                     {QStringLiteral("ZDF HD"),
+                      QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")}});
     w.Command4_Click();
     QCOMPARE(rig.startCount(), 1);
 
@@ -261,19 +271,24 @@ void TestPlayerProcessControl::overlappingClicks_newestWinsAndOnePlayerRuns()
 
     // Only the newer click zapped and started a player; the first one ended at its click.
     QCOMPARE(rig.startCount(), 2);
-    QVERIFY(!rig.desktop.playerStarts.at(0).process || !rig.desktop.playerStarts.at(0).process->isRunning());
+    QVERIFY(!rig.desktop.playerStarts.at(0).process ||
+            !rig.desktop.playerStarts.at(0).process->isRunning());
     QCOMPARE(rig.desktop.runningPlayers(), 1);
     QCOMPARE(w.currentPlayer(), rig.desktop.playerStarts.at(1).process.data());
     const auto zaps = answered(rig.sim->requests(Service::Web, QStringLiteral("/web/zap")));
     QCOMPARE(zaps.size(), 1);
-    QCOMPARE(zaps.at(0).rawQuery, QByteArray("sRef=1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A"));
+    QCOMPARE(zaps.at(0).rawQuery,
+             QByteArray("sRef=1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A"));
     QVERIFY(zaps.at(0).authorized);
     QCOMPARE(rig.sim->currentChannel(), QStringLiteral("1:0:19:2B66:3F3:1:C00000:0:0:0:"));
     // The receiver plays the channel, the player is given the list's reference form.
     QCOMPARE(rig.lastArguments().value(0),
-             QStringLiteral("http://root:dreambox@%1:8001/1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A").arg(rig.host()));
+             QStringLiteral(
+                 "http://root:dreambox@%1:8001/1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")
+                 .arg(rig.host()));
     QCOMPARE(w.Channel_Name, QStringLiteral("ZDF HD"));
-    QCOMPARE(w.Current_Service_Ref, QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A"));
+    QCOMPARE(w.Current_Service_Ref,
+             QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A"));
     QCOMPARE(w.StatusBar1Panel(2)->text(), QStringLiteral("ZDF HD"));
     QVERIFY(!w.Timer1->isActive());
     // Two seconds from the click to the zap, three from there to the start.
@@ -287,7 +302,8 @@ void TestPlayerProcessControl::closingWindow_startsNothing()
     if (QTest::currentTestFailed())
         return;
     Form1 &w = *rig.window;
-    showChannels(w, {{QStringLiteral("ZDF HD"), QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")}});
+    showChannels(w, {{QStringLiteral("ZDF HD"),
+                      QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")}});
     w.show();
     QTimer::singleShot(300, &w, [&w] { w.close(); });
     w.List4->setCurrentRow(0);

@@ -29,14 +29,18 @@ private slots:
 void TestPlayerTimers::autoStart_startsThePlayerAfterStartup_data()
 {
     QTest::addColumn<QString>("firmware");
-    QTest::addColumn<QString>("url");         // %H% the receiver's address
+    QTest::addColumn<QString>("url");          // %H% the receiver's address
     QTest::addColumn<QStringList>("requests"); // made by the load, in this order
     // Enigma1 reads the PIDs in the load and again in the start.
-    QTest::newRow("Enigma1") << QStringLiteral("Enigma1") << QStringLiteral("http://%H%:31339/0,0064,0065,0066,0065")
-                             << QStringList{QStringLiteral("/pda"), QStringLiteral("/cgi-bin/streaminfo"),
+    QTest::newRow("Enigma1") << QStringLiteral("Enigma1")
+                             << QStringLiteral("http://%H%:31339/0,0064,0065,0066,0065")
+                             << QStringList{QStringLiteral("/pda"),
+                                            QStringLiteral("/cgi-bin/streaminfo"),
                                             QStringLiteral("/cgi-bin/streaminfo")};
-    QTest::newRow("Enigma2") << QStringLiteral("Enigma2") << QStringLiteral("http://%H%:8001/1:0:19:2B8E:3F2:1:C00000:0:0:0:")
-                             << QStringList{QStringLiteral("/web/getcurrent"), QStringLiteral("/web/subservices")};
+    QTest::newRow("Enigma2") << QStringLiteral("Enigma2")
+                             << QStringLiteral("http://%H%:8001/1:0:19:2B8E:3F2:1:C00000:0:0:0:")
+                             << QStringList{QStringLiteral("/web/getcurrent"),
+                                            QStringLiteral("/web/subservices")};
 }
 
 void TestPlayerTimers::autoStart_startsThePlayerAfterStartup()
@@ -49,7 +53,9 @@ void TestPlayerTimers::autoStart_startsThePlayerAfterStartup()
     Profile profile;
     profile.firmware = firmware;
     profile.autostart = true;
-    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2), profile);
+    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1
+                                                                   : Firmware::Enigma2),
+              profile);
     if (QTest::currentTestFailed())
         return;
     QTRY_COMPARE_WITH_TIMEOUT(rig.startCount(), 1, 5000);
@@ -71,7 +77,8 @@ void TestPlayerTimers::autoStart_startsThePlayerAfterStartup()
     QVERIFY(launch > autoStart);
     // The Enigma2 load asks for the current service between the two.
     if (firmware == QLatin1String("Enigma2"))
-        QVERIFY(log.mid(autoStart, launch - autoStart).contains(QStringLiteral("Calling Get Current Program Ref. E2 Image:")));
+        QVERIFY(log.mid(autoStart, launch - autoStart)
+                    .contains(QStringLiteral("Calling Get Current Program Ref. E2 Image:")));
 }
 
 void TestPlayerTimers::startupLoad_withoutAutoStart_startsNothing_data()
@@ -79,9 +86,11 @@ void TestPlayerTimers::startupLoad_withoutAutoStart_startsNothing_data()
     QTest::addColumn<QString>("firmware");
     QTest::addColumn<QString>("asked");    // asked for by the load
     QTest::addColumn<QString>("notAsked"); // not asked for
-    QTest::newRow("Enigma1 reads the PIDs") << QStringLiteral("Enigma1") << QStringLiteral("/cgi-bin/streaminfo") << QString();
+    QTest::newRow("Enigma1 reads the PIDs")
+        << QStringLiteral("Enigma1") << QStringLiteral("/cgi-bin/streaminfo") << QString();
     QTest::newRow("Enigma2 asks for no service")
-        << QStringLiteral("Enigma2") << QStringLiteral("/web/getcurrent") << QStringLiteral("/web/subservices");
+        << QStringLiteral("Enigma2") << QStringLiteral("/web/getcurrent")
+        << QStringLiteral("/web/subservices");
 }
 
 void TestPlayerTimers::startupLoad_withoutAutoStart_startsNothing()
@@ -93,7 +102,9 @@ void TestPlayerTimers::startupLoad_withoutAutoStart_startsNothing()
     PlayerRig rig;
     Profile profile;
     profile.firmware = firmware;
-    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2), profile);
+    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1
+                                                                   : Firmware::Enigma2),
+              profile);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(rig.window->Command4->isEnabled());
@@ -148,34 +159,44 @@ void TestPlayerTimers::channelChangeOnEnigma1_restartsWithNewPids()
     });
     poll.start();
     QTRY_VERIFY_WITH_TIMEOUT(restarted >= 0, 16000);
-    qInfo("channel change seen after %lld ms, telnet login after %lld ms, player restarted after %lld ms",
+    qInfo("channel change seen after %lld ms, telnet login after %lld ms, player restarted after "
+          "%lld ms",
           detected, killed, restarted);
     QVERIFY2(detected >= 0 && detected <= 5500, qPrintable(QString::number(detected)));
     QVERIFY2(restarted >= 0, "the player was not restarted");
     if (killStream) {
-        QVERIFY2(killed >= detected && killed < restarted, qPrintable(QStringLiteral("%1 %2").arg(killed).arg(restarted)));
+        QVERIFY2(killed >= detected && killed < restarted,
+                 qPrintable(QStringLiteral("%1 %2").arg(killed).arg(restarted)));
     } else {
         QCOMPARE(killed, -1);
     }
     // ZDF: PMT 500, video 110, audio 120, PCR 110.
-    QCOMPARE(rig.lastArguments().value(0), QStringLiteral("http://%1:31339/0,01f4,006e,0078,006e").arg(rig.host()));
+    QCOMPARE(rig.lastArguments().value(0),
+             QStringLiteral("http://%1:31339/0,01f4,006e,0078,006e").arg(rig.host()));
     QTRY_COMPARE_WITH_TIMEOUT(rig.desktop.runningPlayers(), 1, 3000);
     QVERIFY(rig.desktop.playerStarts.at(1).process->isRunning());
     QVERIFY(w.Timer1->isActive());
 
     const QStringList log = rig.desktop.logLines();
-    const qsizetype from = log.indexOf(QStringLiteral("Detected Channel change on Dreambox running E1 Image!"));
+    const qsizetype from =
+        log.indexOf(QStringLiteral("Detected Channel change on Dreambox running E1 Image!"));
     QVERIFY(from > 0);
     QCOMPARE(log.mid(from - 1, 5),
-             (QStringList{QStringLiteral("****"), QStringLiteral("Detected Channel change on Dreambox running E1 Image!"),
-                          QStringLiteral("Restarting VLC Player on PC!"), QStringLiteral("Checking if KillStream are set.."),
-                          killStream ? QStringLiteral("KillStream turned on... send Kill Streaming prosess to DB...")
-                                     : QStringLiteral("KillStream turned off... continuing as normal..")}));
+             (QStringList{
+                 QStringLiteral("****"),
+                 QStringLiteral("Detected Channel change on Dreambox running E1 Image!"),
+                 QStringLiteral("Restarting VLC Player on PC!"),
+                 QStringLiteral("Checking if KillStream are set.."),
+                 killStream ? QStringLiteral(
+                                  "KillStream turned on... send Kill Streaming prosess to DB...")
+                            : QStringLiteral("KillStream turned off... continuing as normal..")}));
     const qsizetype launch = log.indexOf(QStringLiteral("Calling Start VLC Streaming:"), from);
-    const qsizetype end = log.indexOf(QStringLiteral("End of VLC Player Restart because of Channel change..!"), from);
+    const qsizetype end =
+        log.indexOf(QStringLiteral("End of VLC Player Restart because of Channel change..!"), from);
     QVERIFY(launch > from && end > launch);
     QCOMPARE(log.value(end + 1), QStringLiteral("****"));
-    QVERIFY(log.mid(launch, end - launch).contains(QStringLiteral("Other VLC Streaming found and are closed!")));
+    QVERIFY(log.mid(launch, end - launch)
+                .contains(QStringLiteral("Other VLC Streaming found and are closed!")));
 }
 
 void TestPlayerTimers::sameAudioPid_ticksLogNothing()
@@ -202,10 +223,12 @@ void TestPlayerTimers::programmeRefresh_data()
     QTest::addColumn<QString>("firmware");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("selected"); // empty: only the frame lines
-    QTest::newRow("Enigma1") << QStringLiteral("Enigma1") << QStringLiteral("/pda") << QStringLiteral("Enigma1 Image selected!");
+    QTest::newRow("Enigma1") << QStringLiteral("Enigma1") << QStringLiteral("/pda")
+                             << QStringLiteral("Enigma1 Image selected!");
     QTest::newRow("Enigma2") << QStringLiteral("Enigma2") << QStringLiteral("/web/getcurrent")
                              << QStringLiteral("Enigma2 Image selected!");
-    QTest::newRow("no type") << QStringLiteral("Choose") << QStringLiteral("/web/getcurrent") << QString();
+    QTest::newRow("no type") << QStringLiteral("Choose") << QStringLiteral("/web/getcurrent")
+                             << QString();
 }
 
 void TestPlayerTimers::programmeRefresh()
@@ -217,7 +240,9 @@ void TestPlayerTimers::programmeRefresh()
     PlayerRig rig;
     Profile profile;
     profile.firmware = firmware;
-    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2), profile);
+    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1
+                                                                   : Firmware::Enigma2),
+              profile);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(rig.window->Timer5->isActive());
@@ -226,10 +251,12 @@ void TestPlayerTimers::programmeRefresh()
     const qsizetype lines = rig.desktop.logLines().size();
 
     rig.window->Timer5_Timer();
-    QStringList expected{QStringLiteral("****"), QStringLiteral("Getting EPG Info from current channel:")};
+    QStringList expected{QStringLiteral("****"),
+                         QStringLiteral("Getting EPG Info from current channel:")};
     if (!selected.isEmpty())
         expected << selected;
-    expected << QStringLiteral("End of Getting EPG Info from current channel..!") << QStringLiteral("****");
+    expected << QStringLiteral("End of Getting EPG Info from current channel..!")
+             << QStringLiteral("****");
     QCOMPARE(rig.desktop.logLines().mid(lines), expected);
     QCOMPARE(rig.sim->requestCount(Service::Web, page), asked + (selected.isEmpty() ? 0 : 1));
 }

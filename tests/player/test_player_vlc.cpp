@@ -24,9 +24,9 @@ const QString Password = QStringLiteral("s3cr@t:/x#y");
 
 QFileDevice::Permissions everyone()
 {
-    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-           | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
-           | QFileDevice::ExeOther;
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+           QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 }
 
 } // namespace
@@ -53,7 +53,8 @@ void TestPlayerVlc::initTestCase()
 {
     const QString vlc = QStandardPaths::findExecutable(QStringLiteral("vlc"));
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (vlc.isEmpty() || xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+    if (vlc.isEmpty() || xvfb.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
         QSKIP("needs vlc, Xvfb and ffprobe (scripts/setup.sh installs them)");
 
     m_shared = std::make_unique<QTemporaryDir>();
@@ -67,18 +68,21 @@ void TestPlayerVlc::initTestCase()
     // The wrapper execs, so the process id the window holds is the player's own.
     QFile wrapper(bin + QStringLiteral("/vlc"));
     QVERIFY(wrapper.open(QIODevice::WriteOnly));
-    QByteArray run = "env -u QT_QPA_PLATFORM HOME='" + QFile::encodeName(home) + "' '" + QFile::encodeName(vlc) + "' \"$@\"\n";
+    QByteArray run = "env -u QT_QPA_PLATFORM HOME='" + QFile::encodeName(home) + "' '" +
+                     QFile::encodeName(vlc) + "' \"$@\"\n";
     if (::geteuid() == 0)
         run = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + run;
     wrapper.write("#!/bin/sh\nexec " + run);
     wrapper.close();
-    QVERIFY(wrapper.setPermissions(everyone() & ~(QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+    QVERIFY(
+        wrapper.setPermissions(everyone() & ~(QFileDevice::WriteGroup | QFileDevice::WriteOther)));
     m_oldPath = qEnvironmentVariable("PATH");
     qputenv("PATH", QFile::encodeName(bin + QLatin1Char(':') + m_oldPath));
 
-    m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("640x480x24")});
+    m_xvfb.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("640x480x24")});
     QVERIFY(m_xvfb.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine(), 10000);
     const QByteArray display = m_xvfb.readLine().trimmed();
@@ -100,7 +104,8 @@ void TestPlayerVlc::setUpRig(PlayerRig &rig, const QString &recordFolder)
     // The player found as the program finds it: the first vlc on PATH, its version from it.
     rig.desktop.vlc = locateVlcOnPath();
     QVERIFY(rig.desktop.vlc.directory.startsWith(m_shared->path()));
-    QVERIFY2(rig.desktop.vlc.version.startsWith(QLatin1String("3.")), qPrintable(rig.desktop.vlc.version));
+    QVERIFY2(rig.desktop.vlc.version.startsWith(QLatin1String("3.")),
+             qPrintable(rig.desktop.vlc.version));
 
     Scenario scenario = exampleScenario(Firmware::Enigma2, true);
     scenario.auth.stream = true;
@@ -131,11 +136,13 @@ void TestPlayerVlc::startRecording_recordsTheStreamIntoTheFolder()
     rig.window->List4->addItem(QStringLiteral("../3sat \"HD\"}}/.."));
     rig.window->List3 = {QStringLiteral("1%3A0%3A19%3A2B8E%3A3F2%3A1%3AC00000%3A0%3A0%3A0%3A")};
     rig.window->List4->setCurrentRow(0);
-    const QStringList besideFolder = QDir(m_shared->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList besideFolder =
+        QDir(m_shared->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     rig.window->Command13_Click();
     QCOMPARE(rig.startCount(), 1);
-    QVERIFY2(rig.desktop.playerStarts.at(0).process, qPrintable(rig.desktop.playerStarts.at(0).error));
+    QVERIFY2(rig.desktop.playerStarts.at(0).process,
+             qPrintable(rig.desktop.playerStarts.at(0).error));
     const QString file = folder + QStringLiteral("Recording_.._3sat _HD____.._24092009_171305.ts");
     // Three seconds of stream, at least 100 kB of the sample.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 100000, 20000);
@@ -148,8 +155,10 @@ void TestPlayerVlc::startRecording_recordsTheStreamIntoTheFolder()
     QTest::qWait(1500);
     QCOMPARE(QFileInfo(file).size(), stopped);
     // Nothing else was written, neither beside it nor above it.
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QFileInfo(file).fileName()});
-    QCOMPARE(QDir(m_shared->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besideFolder);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(file).fileName()});
+    QCOMPARE(QDir(m_shared->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             besideFolder);
 
     QFile ts(file);
     QVERIFY(ts.open(QIODevice::ReadOnly));
@@ -159,21 +168,26 @@ void TestPlayerVlc::startRecording_recordsTheStreamIntoTheFolder()
         QVERIFY2(bytes.at(at) == 0x47, qPrintable(QStringLiteral("no sync byte at %1").arg(at)));
 
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                            QStringLiteral("stream=codec_type"), QStringLiteral("-of"),
-                                            QStringLiteral("json"), file});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_type"), QStringLiteral("-of"), QStringLiteral("json"),
+                 file});
     QVERIFY(probe.waitForFinished(20000));
     QStringList types;
-    const QJsonArray streams = QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
+    const QJsonArray streams = QJsonDocument::fromJson(probe.readAllStandardOutput())
+                                   .object()
+                                   .value(QStringLiteral("streams"))
+                                   .toArray();
     for (const QJsonValue &stream : streams)
         types << stream.toObject().value(QStringLiteral("codec_type")).toString();
     types.sort();
-    QCOMPARE(types, (QStringList{QStringLiteral("audio"), QStringLiteral("audio"), QStringLiteral("video")}));
+    QCOMPARE(types, (QStringList{QStringLiteral("audio"), QStringLiteral("audio"),
+                                 QStringLiteral("video")}));
 
     bool credentialsSeen = false;
     for (const auto &request : rig.sim->requests(Service::Stream))
-        credentialsSeen |= request.path == QLatin1Char('/') + Reference && request.authorized
-                           && request.password == Password;
+        credentialsSeen |= request.path == QLatin1Char('/') + Reference && request.authorized &&
+                           request.password == Password;
     QVERIFY(credentialsSeen);
 }
 

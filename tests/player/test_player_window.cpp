@@ -14,11 +14,11 @@ using namespace playertest;
 
 namespace {
 
-const QString DefaultTranscode = QStringLiteral(
-    ":sout=#transcode{vcodec=DIV3,vb=2048,scale=1,acodec=mp3,ab=256,channels=2}"
-    ":duplicate{dst=std{access=http,mux=asf,dst=:8080}}");
-const QString SilentTranscode = QStringLiteral(
-    ":sout=#transcode{vcodec=DIV3,vb=2048,scale=1}:duplicate{dst=std{access=http,mux=asf,dst=:8080}}");
+const QString DefaultTranscode =
+    QStringLiteral(":sout=#transcode{vcodec=DIV3,vb=2048,scale=1,acodec=mp3,ab=256,channels=2}"
+                   ":duplicate{dst=std{access=http,mux=asf,dst=:8080}}");
+const QString SilentTranscode = QStringLiteral(":sout=#transcode{vcodec=DIV3,vb=2048,scale=1}:"
+                                               "duplicate{dst=std{access=http,mux=asf,dst=:8080}}");
 // What the simulated receivers show at start: Das Erste (Enigma1) and 3sat HD (Enigma2).
 const QString E1Pids = QStringLiteral("/0,0064,0065,0066,0065");
 const QString E2Reference = QStringLiteral("/1:0:19:2B8E:3F2:1:C00000:0:0:0:");
@@ -84,8 +84,10 @@ void TestPlayerWindow::startStreaming_commandLine_data()
     QTest::addColumn<QString>("commandLine"); // %P% the player, %H% the receiver's address
     QTest::addColumn<QString>("startLine");
 
-    const QString E1 = QStringLiteral("Enigma1"), E2 = QStringLiteral("Enigma2"), http = QStringLiteral("http");
-    const QString tail = QStringLiteral(" --no-qt-system-tray --audio-language=en,en,en,en :http-caching=1200");
+    const QString E1 = QStringLiteral("Enigma1"), E2 = QStringLiteral("Enigma2"),
+                  http = QStringLiteral("http");
+    const QString tail =
+        QStringLiteral(" --no-qt-system-tray --audio-language=en,en,en,en :http-caching=1200");
     const QString oldTail = QStringLiteral(" --audio-language=en,en,en,en :http-caching=1200");
     const QString noCaching = QStringLiteral(" --no-qt-system-tray --audio-language=en,en,en,en");
     const QString newer = QStringLiteral("VLC Streaming started for VLC Player > v0.9.0");
@@ -98,43 +100,68 @@ void TestPlayerWindow::startStreaming_commandLine_data()
     const QString e2Auth = QStringLiteral("%P% http://root:dreambox@%H%:8001") + E2Reference;
 
     QTest::newRow("E1") << Case{E1} << e1 + tail << newer;
-    QTest::newRow("E1 -nopcrpid")
-        << Case{E1, false, false, false, http, QStringLiteral("3.0.24"), {QStringLiteral("-nopcrpid")}}
-        << QStringLiteral("%P% http://%H%:31339/0,0064,0065,0066") + tail << newer;
+    QTest::newRow("E1 -nopcrpid") << Case{E1,
+                                          false,
+                                          false,
+                                          false,
+                                          http,
+                                          QStringLiteral("3.0.24"),
+                                          {QStringLiteral("-nopcrpid")}}
+                                  << QStringLiteral("%P% http://%H%:31339/0,0064,0065,0066") + tail
+                                  << newer;
     QTest::newRow("E1 authentication") << Case{E1, true} << e1Auth + tail << newer;
-    QTest::newRow("E1 transcode") << Case{E1, false, true} << e1 + QLatin1Char(' ') + DefaultTranscode + tail << newer;
+    QTest::newRow("E1 transcode") << Case{E1, false, true}
+                                  << e1 + QLatin1Char(' ') + DefaultTranscode + tail << newer;
     QTest::newRow("E1 transcode, no audio")
         << Case{E1, false, true, true}
-        << QStringLiteral("%P% http://%H%:31339/0,0064,0065,0000,0065 ") + SilentTranscode + tail << newer;
+        << QStringLiteral("%P% http://%H%:31339/0,0064,0065,0000,0065 ") + SilentTranscode + tail
+        << newer;
     QTest::newRow("E1 version 0.8.6i, authentication")
-        << Case{E1, true, false, false, http, QStringLiteral("0.8.6i")} << e1Auth + oldTail << older("< v0.8.6");
+        << Case{E1, true, false, false, http, QStringLiteral("0.8.6i")} << e1Auth + oldTail
+        << older("< v0.8.6");
     QTest::newRow("E1 version 0.8.6i, transcode")
         << Case{E1, false, true, false, http, QStringLiteral("0.8.6i")}
         << e1 + QLatin1Char(' ') + DefaultTranscode + oldTail << older("> v0.8.6i");
-    QTest::newRow("E1 version 1.0.2") << Case{E1, false, false, false, http, QStringLiteral("1.0.2")} << e1 + tail << newer;
+    QTest::newRow("E1 version 1.0.2")
+        << Case{E1, false, false, false, http, QStringLiteral("1.0.2")} << e1 + tail << newer;
 
     QTest::newRow("E2") << Case{E2} << e2 + tail << newer;
     QTest::newRow("E2 authentication, transcode")
         << Case{E2, true, true} << e2Auth + QLatin1Char(' ') + DefaultTranscode + tail << newer;
-    QTest::newRow("E2 transcode, no audio") << Case{E2, false, true, true} << e2 + QLatin1Char(' ') + SilentTranscode + tail << newer;
-    QTest::newRow("E2 version empty") << Case{E2, false, false, false, http, QString()} << e2 + oldTail << older("< v0.8.6i");
+    QTest::newRow("E2 transcode, no audio")
+        << Case{E2, false, true, true} << e2 + QLatin1Char(' ') + SilentTranscode + tail << newer;
+    QTest::newRow("E2 version empty")
+        << Case{E2, false, false, false, http, QString()} << e2 + oldTail << older("< v0.8.6i");
     QTest::newRow("E2 version 0.8.6i, authentication")
-        << Case{E2, true, false, false, http, QStringLiteral("0.8.6i")} << e2Auth + oldTail << older("< v0.9.0");
-    QTest::newRow("E2 version 0.9.0") << Case{E2, false, false, false, http, QStringLiteral("0.9.0")} << e2 + tail << newer;
+        << Case{E2, true, false, false, http, QStringLiteral("0.8.6i")} << e2Auth + oldTail
+        << older("< v0.9.0");
+    QTest::newRow("E2 version 0.9.0")
+        << Case{E2, false, false, false, http, QStringLiteral("0.9.0")} << e2 + tail << newer;
 
-    QTest::newRow("method HTTP") << Case{E2, false, false, false, QStringLiteral("HTTP")} << e2 + noCaching << newer;
+    QTest::newRow("method HTTP") << Case{E2, false, false, false, QStringLiteral("HTTP")}
+                                 << e2 + noCaching << newer;
     QTest::newRow("method mmsh") << Case{E2, false, false, false, QStringLiteral("mmsh")}
                                  << e2 + noCaching + QStringLiteral(" :mms-caching=1200") << newer;
     QTest::newRow("method udp") << Case{E1, false, false, false, QStringLiteral("udp")}
                                 << e1 + noCaching + QStringLiteral(" :udp-caching=1200") << newer;
     QTest::newRow("method rtp") << Case{E2, false, false, false, QStringLiteral("rtp")}
                                 << e2 + noCaching + QStringLiteral(" :rtp-caching=1200") << newer;
-    QTest::newRow("method file") << Case{E2, false, false, false, QStringLiteral("file")} << e2 + noCaching << newer;
+    QTest::newRow("method file") << Case{E2, false, false, false, QStringLiteral("file")}
+                                 << e2 + noCaching << newer;
 
     QTest::newRow("languages")
-        << Case{E2, false, false, false, http, QStringLiteral("3.0.24"), {},
-                {QStringLiteral("Spanish"), QStringLiteral("Polish"), QStringLiteral("German"), QStringLiteral("Danish")}}
-        << e2 + QStringLiteral(" --no-qt-system-tray --audio-language=es,pl,de,da :http-caching=1200") << newer;
+        << Case{E2,
+                false,
+                false,
+                false,
+                http,
+                QStringLiteral("3.0.24"),
+                {},
+                {QStringLiteral("Spanish"), QStringLiteral("Polish"), QStringLiteral("German"),
+                 QStringLiteral("Danish")}}
+        << e2 + QStringLiteral(
+                    " --no-qt-system-tray --audio-language=es,pl,de,da :http-caching=1200")
+        << newer;
 }
 
 void TestPlayerWindow::startStreaming_commandLine()
@@ -149,7 +176,8 @@ void TestPlayerWindow::startStreaming_commandLine()
     profile.firmware = c.firmware;
     profile.authentication = c.authentication;
     profile.transcode = c.transcode;
-    const Firmware firmware = c.firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2;
+    const Firmware firmware =
+        c.firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2;
     rig.setUp(exampleScenario(firmware, c.authentication), profile,
               QStringList{QStringLiteral("-debug")} + c.switches);
     if (QTest::currentTestFailed())
@@ -185,25 +213,34 @@ void TestPlayerWindow::startStreaming_logSequence_data()
 
     QTest::newRow("E1") << QStringLiteral("Enigma1") << false << false
                         << QStringList{QStringLiteral("Enigma1 Image seleted!"),
-                                       QStringLiteral("New Streaming info is:"), QStringLiteral("VPID = 0065"),
-                                       QStringLiteral("APID = 0066"), QStringLiteral("PMT = 0064"),
-                                       QStringLiteral("VPPID = 0065"), QStringLiteral("PCRPID on/off = 0"),
+                                       QStringLiteral("New Streaming info is:"),
+                                       QStringLiteral("VPID = 0065"),
+                                       QStringLiteral("APID = 0066"),
+                                       QStringLiteral("PMT = 0064"),
+                                       QStringLiteral("VPPID = 0065"),
+                                       QStringLiteral("PCRPID on/off = 0"),
                                        QStringLiteral("WEBIF Authentication NOT selected!"),
                                        QStringLiteral("Transcoding NOT selected!")};
     QTest::newRow("E1 authentication, transcode")
         << QStringLiteral("Enigma1") << true << true
-        << QStringList{QStringLiteral("Enigma1 Image seleted!"), QStringLiteral("New Streaming info is:"),
-                       QStringLiteral("VPID = 0065"), QStringLiteral("APID = 0066"), QStringLiteral("PMT = 0064"),
-                       QStringLiteral("VPPID = 0065"), QStringLiteral("PCRPID on/off = 0"),
-                       QStringLiteral("WEBIF Authentication selected!"), QStringLiteral("Transcoding selected!")};
+        << QStringList{QStringLiteral("Enigma1 Image seleted!"),
+                       QStringLiteral("New Streaming info is:"),
+                       QStringLiteral("VPID = 0065"),
+                       QStringLiteral("APID = 0066"),
+                       QStringLiteral("PMT = 0064"),
+                       QStringLiteral("VPPID = 0065"),
+                       QStringLiteral("PCRPID on/off = 0"),
+                       QStringLiteral("WEBIF Authentication selected!"),
+                       QStringLiteral("Transcoding selected!")};
     QTest::newRow("E2 authentication") << QStringLiteral("Enigma2") << true << false
                                        << QStringList{QStringLiteral("Enigma2 Image seleted!"),
                                                       QStringLiteral("HTTP Authentication ON..!"),
                                                       QStringLiteral("Transocing not selected")};
-    QTest::newRow("E2 authentication, transcode") << QStringLiteral("Enigma2") << true << true
-                                                  << QStringList{QStringLiteral("Enigma2 Image seleted!"),
-                                                                 QStringLiteral("HTTP Authentication ON..!"),
-                                                                 QStringLiteral("Transcoding_selected!")};
+    QTest::newRow("E2 authentication, transcode")
+        << QStringLiteral("Enigma2") << true << true
+        << QStringList{QStringLiteral("Enigma2 Image seleted!"),
+                       QStringLiteral("HTTP Authentication ON..!"),
+                       QStringLiteral("Transcoding_selected!")};
     QTest::newRow("E2 transcode") << QStringLiteral("Enigma2") << false << true
                                   << QStringList{QStringLiteral("Enigma2 Image seleted!"),
                                                  QStringLiteral("HTTP Authentication OFF..!"),
@@ -222,7 +259,8 @@ void TestPlayerWindow::startStreaming_logSequence()
     profile.firmware = firmware;
     profile.authentication = authentication;
     profile.transcode = transcode;
-    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2,
+    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1
+                                                                   : Firmware::Enigma2,
                               authentication),
               profile);
     if (QTest::currentTestFailed())
@@ -247,12 +285,15 @@ void TestPlayerWindow::recording_fileNameFromFolderChannelDateAndTime_data()
     QTest::addColumn<bool>("clearPanel");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("E2, selected channel") << QStringLiteral("Enigma2") << QStringLiteral("ZDF HD") << false
-                                          << QStringLiteral("Recording_ZDF HD_24092009_171305.ts");
-    QTest::newRow("E2, the status bar's channel") << QStringLiteral("Enigma2") << QString() << false
-                                                  << QStringLiteral("Recording_3sat HD_24092009_171305.ts");
-    QTest::newRow("E1, the status bar's channel") << QStringLiteral("Enigma1") << QString() << false
-                                                  << QStringLiteral("Recording_Das Erste_24092009_171305.ts");
+    QTest::newRow("E2, selected channel")
+        << QStringLiteral("Enigma2") << QStringLiteral("ZDF HD") << false
+        << QStringLiteral("Recording_ZDF HD_24092009_171305.ts");
+    QTest::newRow("E2, the status bar's channel")
+        << QStringLiteral("Enigma2") << QString() << false
+        << QStringLiteral("Recording_3sat HD_24092009_171305.ts");
+    QTest::newRow("E1, the status bar's channel")
+        << QStringLiteral("Enigma1") << QString() << false
+        << QStringLiteral("Recording_Das Erste_24092009_171305.ts");
     QTest::newRow("no channel at all") << QStringLiteral("Enigma2") << QString() << true
                                        << QStringLiteral("Recording__24092009_171305.ts");
 }
@@ -271,14 +312,16 @@ void TestPlayerWindow::recording_fileNameFromFolderChannelDateAndTime()
     Profile profile;
     profile.firmware = firmware;
     profile.recordFolder = folder;
-    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1 : Firmware::Enigma2),
+    rig.setUp(exampleScenario(firmware == QLatin1String("Enigma1") ? Firmware::Enigma1
+                                                                   : Firmware::Enigma2),
               profile);
     if (QTest::currentTestFailed())
         return;
     Form1 &w = *rig.window;
     if (!selectedChannel.isEmpty()) {
         w.List4->addItems({QStringLiteral("3sat HD"), selectedChannel});
-        w.List3 = {QStringLiteral("1:0:19:2B8E:3F2:1:C00000:0:0:0:"), QStringLiteral("1:0:19:2B66:3F3:1:C00000:0:0:0:")};
+        w.List3 = {QStringLiteral("1:0:19:2B8E:3F2:1:C00000:0:0:0:"),
+                   QStringLiteral("1:0:19:2B66:3F3:1:C00000:0:0:0:")};
         w.List4->setCurrentRow(1);
     }
     if (clearPanel)
@@ -287,8 +330,9 @@ void TestPlayerWindow::recording_fileNameFromFolderChannelDateAndTime()
     QTest::mouseClick(w.Command13, Qt::LeftButton);
     QCOMPARE(rig.startCount(), 1);
     const QStringList arguments = rig.lastArguments();
-    QCOMPARE(arguments.value(1), QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"") + folder
-                                     + fileName + QStringLiteral("\"}}"));
+    QCOMPARE(arguments.value(1),
+             QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"") + folder +
+                 fileName + QStringLiteral("\"}}"));
     QCOMPARE(w.Stream_Running, 1);
     QVERIFY(rig.desktop.messageBoxes.isEmpty());
 }
@@ -335,31 +379,39 @@ void TestPlayerWindow::recording_logSequenceAndNoTranscoding()
     rig.window->Check2->setChecked(true);
     rig.window->Command13_Click();
 
-    QCOMPARE(rig.lastArguments(),
-             (QStringList{QStringLiteral("http://root:dreambox@%1:31339/0,0064,0065,0066,0065").arg(rig.host()),
-                          QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"%1/Recording_Das "
-                                         "Erste_01032024_080509.ts\"}}").arg(profile.recordFolder),
-                          QStringLiteral("--no-qt-system-tray"), QStringLiteral("--audio-language=en,en,en,en"),
-                          QStringLiteral(":http-caching=1200")}));
+    QCOMPARE(
+        rig.lastArguments(),
+        (QStringList{
+            QStringLiteral("http://root:dreambox@%1:31339/0,0064,0065,0066,0065").arg(rig.host()),
+            QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"%1/Recording_Das "
+                           "Erste_01032024_080509.ts\"}}")
+                .arg(profile.recordFolder),
+            QStringLiteral("--no-qt-system-tray"), QStringLiteral("--audio-language=en,en,en,en"),
+            QStringLiteral(":http-caching=1200")}));
     const QStringList log = rig.desktop.logLines();
-    const QStringList button{QStringLiteral("****"), QStringLiteral("Button pressed: Start Recording..")};
+    const QStringList button{QStringLiteral("****"),
+                             QStringLiteral("Button pressed: Start Recording..")};
     const qsizetype pressed = log.indexOf(button.at(1));
     QVERIFY(pressed > 0);
     QCOMPARE(log.mid(pressed - 1, 2), button);
-    QCOMPARE(routineLines(log, QStringLiteral("Calling Recording VLC Stream:"), QStringLiteral("End of Recording VLC Stream..!")),
-             (QStringList{QStringLiteral("****"), QStringLiteral("Calling Recording VLC Stream:"),
-                          QStringLiteral("Checking if other VLC Streaming are running..."),
-                          QStringLiteral("No other VLC Streaming are found, continuing.."),
-                          QStringLiteral("Enigma1 Image seleted!"), QStringLiteral("New Streaming info is:"),
-                          QStringLiteral("VPID = 0065"), QStringLiteral("APID = 0066"), QStringLiteral("PMT = 0064"),
-                          QStringLiteral("VPPID = 0065"), QStringLiteral("PCRPID on/off = 0"),
-                          QStringLiteral("Caching = 1200"), QStringLiteral("WEBIF Authentication selected!"),
-                          QStringLiteral("Saving location is set to: ") + profile.recordFolder,
-                          QStringLiteral("Recording Stream from Channel: Das Erste"),
-                          QStringLiteral("VLC Streaming/Recording started for VLC Player > v0.9.0"),
-                          QStringLiteral("End of Recording VLC Stream..!"), QStringLiteral("****")}));
-    QCOMPARE(log.mid(log.indexOf(QStringLiteral("End of Recording VLC Stream..!")) + 2, 2),
-             (QStringList{QStringLiteral("End of Start Recording button..!"), QStringLiteral("****")}));
+    QCOMPARE(routineLines(log, QStringLiteral("Calling Recording VLC Stream:"),
+                          QStringLiteral("End of Recording VLC Stream..!")),
+             (QStringList{
+                 QStringLiteral("****"), QStringLiteral("Calling Recording VLC Stream:"),
+                 QStringLiteral("Checking if other VLC Streaming are running..."),
+                 QStringLiteral("No other VLC Streaming are found, continuing.."),
+                 QStringLiteral("Enigma1 Image seleted!"), QStringLiteral("New Streaming info is:"),
+                 QStringLiteral("VPID = 0065"), QStringLiteral("APID = 0066"),
+                 QStringLiteral("PMT = 0064"), QStringLiteral("VPPID = 0065"),
+                 QStringLiteral("PCRPID on/off = 0"), QStringLiteral("Caching = 1200"),
+                 QStringLiteral("WEBIF Authentication selected!"),
+                 QStringLiteral("Saving location is set to: ") + profile.recordFolder,
+                 QStringLiteral("Recording Stream from Channel: Das Erste"),
+                 QStringLiteral("VLC Streaming/Recording started for VLC Player > v0.9.0"),
+                 QStringLiteral("End of Recording VLC Stream..!"), QStringLiteral("****")}));
+    QCOMPARE(
+        log.mid(log.indexOf(QStringLiteral("End of Recording VLC Stream..!")) + 2, 2),
+        (QStringList{QStringLiteral("End of Start Recording button..!"), QStringLiteral("****")}));
 
     rig.window->Command14_Click();
     QCOMPARE(log.size() + 2, rig.desktop.logLines().size());
@@ -374,13 +426,18 @@ void TestPlayerWindow::recording_channelNamesCannotLeaveTheFolder_data()
 {
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("slashes and dots") << QStringLiteral("../../etc/cron.d/x")
-                                      << QStringLiteral("Recording_.._.._etc_cron.d_x_24092009_171305.ts");
-    QTest::newRow("quotation marks and braces") << QStringLiteral("Film \"Der Pate\"}}:sout=#x{")
-                                                << QStringLiteral("Recording_Film _Der Pate____sout=#x__24092009_171305.ts");
-    QTest::newRow("backslash and control characters") << QStringLiteral("A\\B\tC\x01" "D")
-                                                      << QStringLiteral("Recording_A_B_C_D_24092009_171305.ts");
-    QTest::newRow("only dots") << QStringLiteral("..") << QStringLiteral("Recording_.._24092009_171305.ts");
+    QTest::newRow("slashes and dots")
+        << QStringLiteral("../../etc/cron.d/x")
+        << QStringLiteral("Recording_.._.._etc_cron.d_x_24092009_171305.ts");
+    QTest::newRow("quotation marks and braces")
+        << QStringLiteral("Film \"Der Pate\"}}:sout=#x{")
+        << QStringLiteral("Recording_Film _Der Pate____sout=#x__24092009_171305.ts");
+    QTest::newRow("backslash and control characters")
+        << QStringLiteral("A\\B\tC\x01"
+                          "D")
+        << QStringLiteral("Recording_A_B_C_D_24092009_171305.ts");
+    QTest::newRow("only dots") << QStringLiteral("..")
+                               << QStringLiteral("Recording_.._24092009_171305.ts");
 }
 
 void TestPlayerWindow::recording_channelNamesCannotLeaveTheFolder()
@@ -408,7 +465,8 @@ void TestPlayerWindow::recording_channelNamesCannotLeaveTheFolder()
     const QString path = recordedPath(arguments.at(1));
     QCOMPARE(path, folder + fileName);
     QCOMPARE(QFileInfo(path).absolutePath() + QLatin1Char('/'), folder);
-    QVERIFY(rig.desktop.logLines().contains(QStringLiteral("Recording Stream from Channel: ") + channel));
+    QVERIFY(rig.desktop.logLines().contains(QStringLiteral("Recording Stream from Channel: ") +
+                                            channel));
 }
 
 void TestPlayerWindow::recording_unwritableFolder_saysSoAndKeepsThePlayer_data()
@@ -473,7 +531,8 @@ void TestPlayerWindow::recording_switchesTheChannelWatchOff()
     QCOMPARE(rig.startCount(), 2);
     QTRY_COMPARE(rig.desktop.runningPlayers(), 1);
     QVERIFY(rig.desktop.playerStarts.at(1).process->isRunning());
-    QVERIFY(rig.desktop.logLines().contains(QStringLiteral("Other VLC Streaming found and are closed!")));
+    QVERIFY(rig.desktop.logLines().contains(
+        QStringLiteral("Other VLC Streaming found and are closed!")));
 }
 
 void TestPlayerWindow::folderChooser_addsSlashAndSaves()
@@ -486,7 +545,8 @@ void TestPlayerWindow::folderChooser_addsSlashAndSaves()
     desktop.folderAnswer.clear(); // cancelled
     window->Command15_Click();
     QCOMPARE(window->Label27->text(), before);
-    QVERIFY(SettingsStore(desktop.files().settingsFile).value(QStringLiteral("Rec Path")).isEmpty());
+    QVERIFY(
+        SettingsStore(desktop.files().settingsFile).value(QStringLiteral("Rec Path")).isEmpty());
 
     desktop.folderAnswer = desktop.home.path() + QStringLiteral("/Filme");
     QTest::mouseClick(window->Command15, Qt::LeftButton);
@@ -498,7 +558,8 @@ void TestPlayerWindow::folderChooser_addsSlashAndSaves()
     desktop.folderAnswer = QStringLiteral("/");
     QTest::mouseDClick(window->Label27, Qt::LeftButton);
     QCOMPARE(window->Label27->text(), QStringLiteral("/"));
-    QCOMPARE(SettingsStore(desktop.files().settingsFile).value(QStringLiteral("Rec Path")), QStringLiteral("/"));
+    QCOMPARE(SettingsStore(desktop.files().settingsFile).value(QStringLiteral("Rec Path")),
+             QStringLiteral("/"));
     QCOMPARE(Form1::AddBackslash(QStringLiteral("/srv/tv/")), QStringLiteral("/srv/tv/"));
 }
 
@@ -508,20 +569,23 @@ void TestPlayerWindow::emptyPidsAndReference_goIntoTheUrlAsTheyAre()
     {
         PlayerRig rig;
         Scenario scenario = exampleScenario(Firmware::Enigma1);
-        scenario.faults << receiversim::Fault::httpError(Service::Web, QStringLiteral("/cgi-bin/streaminfo"), 500);
+        scenario.faults << receiversim::Fault::httpError(
+            Service::Web, QStringLiteral("/cgi-bin/streaminfo"), 500);
         Profile profile;
         profile.firmware = QStringLiteral("Enigma1");
         rig.setUp(scenario, profile);
         if (QTest::currentTestFailed())
             return;
         rig.window->Command4_Click();
-        QCOMPARE(rig.lastArguments().value(0), QStringLiteral("http://%1:31339/0,,,,").arg(rig.host()));
+        QCOMPARE(rig.lastArguments().value(0),
+                 QStringLiteral("http://%1:31339/0,,,,").arg(rig.host()));
     }
     // Enigma2: no current service known.
     {
         PlayerRig rig;
         Scenario scenario = exampleScenario(Firmware::Enigma2);
-        scenario.faults << receiversim::Fault::httpError(Service::Web, QStringLiteral("/web/subservices"), 404);
+        scenario.faults << receiversim::Fault::httpError(Service::Web,
+                                                         QStringLiteral("/web/subservices"), 404);
         rig.setUp(scenario, Profile{});
         if (QTest::currentTestFailed())
             return;
@@ -535,7 +599,8 @@ void TestPlayerWindow::missingPlayer_noticeAndNothingRunning_data()
 {
     QTest::addColumn<bool>("playerFound");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("no player found at start-up") << false << QStringLiteral("VLC Player was not found");
+    QTest::newRow("no player found at start-up")
+        << false << QStringLiteral("VLC Player was not found");
     QTest::newRow("player gone since") << true << QStringLiteral("No such file or directory");
 }
 
