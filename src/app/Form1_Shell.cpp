@@ -17,7 +17,8 @@ void Form1::Wait(int milliseconds)
     // Each wait ends on its own timer. A wait started by a handler that runs inside this one
     // is nested: this wait resumes only after it, even when its own time is up earlier.
     QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    // Precise: a coarse timer may fire up to 5 % early, and a wait must never be shorter.
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
