@@ -6,8 +6,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size);
-    for (const QString &page : {PageText::unescapeAmpersands(asDecodedPage(bytes)), asBytePage(bytes)}) {
-        const qsizetype tags = page.count(QStringLiteral("<e2servicereference>"), Qt::CaseInsensitive);
+    for (const QString &page :
+         {PageText::unescapeAmpersands(asDecodedPage(bytes)), asBytePage(bytes)}) {
+        const qsizetype tags =
+            page.count(QStringLiteral("<e2servicereference>"), Qt::CaseInsensitive);
 
         const ListParse bouquets = E2Lists::bouquets(page);
         // At most one bouquet per reference element; every reference ends with "BY bouquet".
@@ -19,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(channels.size() <= tags);
         for (const ListEntry &entry : channels) {
             FUZZ_CHECK(!entry.reference.contains(QLatin1Char(':')));
-            FUZZ_CHECK(!entry.name.contains(QStringLiteral("</e2servicename>"), Qt::CaseInsensitive));
+            FUZZ_CHECK(
+                !entry.name.contains(QStringLiteral("</e2servicename>"), Qt::CaseInsensitive));
         }
         // The same page read twice gives the same lists.
         FUZZ_CHECK(E2Lists::channels(page) == channels);

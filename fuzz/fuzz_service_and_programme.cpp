@@ -10,14 +10,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString decoded = asDecodedPage(bytes);
     const std::optional<QString> reference = ServiceInfo::currentServiceReference(decoded);
-    FUZZ_CHECK(reference.has_value() == decoded.contains(QStringLiteral("<e2servicereference>"), Qt::CaseInsensitive));
+    FUZZ_CHECK(reference.has_value() ==
+               decoded.contains(QStringLiteral("<e2servicereference>"), Qt::CaseInsensitive));
 
     const ServiceInfo::StreamPids pids = ServiceInfo::streamPids(asBytePage(bytes));
     for (const QString &pid : {pids.video, pids.audio, pids.pcr, pids.pmt})
         FUZZ_CHECK(pid.size() <= 4);
 
     const QString page = PageText::unescapeAmpersands(decoded);
-    for (const ProgrammeInfo::NowNext &info : {ProgrammeInfo::enigma1(page), ProgrammeInfo::enigma2(page)}) {
+    for (const ProgrammeInfo::NowNext &info :
+         {ProgrammeInfo::enigma1(page), ProgrammeInfo::enigma2(page)}) {
         // A next programme only after a current one; tool tips begin with the text.
         FUZZ_CHECK(!info.next || info.now);
         for (const auto &panel : {info.channel, info.now, info.next})

@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString asLatin1; // the text when it is all ASCII, else empty
     if (std::all_of(bytes.begin(), bytes.end(), [](char ch) { return uchar(ch) < 0x80; }))
         asLatin1 = whole;
-    static const QString markers[] = {QStringLiteral("<a"), QStringLiteral("</a"), QStringLiteral("etv"),
-                                      QStringLiteral(">"), QStringLiteral("&")};
+    static const QString markers[] = {QStringLiteral("<a"), QStringLiteral("</a"),
+                                      QStringLiteral("etv"), QStringLiteral(">"),
+                                      QStringLiteral("&")};
     for (size_t i = 1; i + 1 < size && i < 64; i += 2) {
         const QString &marker = markers[data[i] % 5];
         const qsizetype start = qsizetype(data[i + 1]) - 2;
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(found == MarkerSearch::find(whole, marker, start));
         // On ASCII text the search is Qt's case-insensitive one.
         if (start >= 1 && asLatin1.size() == whole.size()) {
-            const qsizetype index = start > whole.size() ? -1 : whole.indexOf(marker, start - 1, Qt::CaseInsensitive);
+            const qsizetype index =
+                start > whole.size() ? -1 : whole.indexOf(marker, start - 1, Qt::CaseInsensitive);
             FUZZ_CHECK(*found == index + 1);
         }
     }

@@ -64,8 +64,7 @@ double median(QList<double> values)
 }
 
 // Best of five, in milliseconds.
-template <typename Work>
-double bestOfFive(Work work)
+template <typename Work> double bestOfFive(Work work)
 {
     double best = 1e100;
     for (int i = 0; i < 5; ++i) {
@@ -107,7 +106,8 @@ QByteArray generatedPage(Firmware firmware, int channels)
         qFatal("simulator: %s", qPrintable(sim.errorString()));
     QNetworkAccessManager manager;
     const QString path = firmware == Firmware::Enigma2
-                             ? QStringLiteral("/web/getservices?sRef=") + QString::fromLatin1(QUrl::toPercentEncoding(reference))
+                             ? QStringLiteral("/web/getservices?sRef=") +
+                                   QString::fromLatin1(QUrl::toPercentEncoding(reference))
                              : QStringLiteral("/?mode=zap&path=") + reference;
     return fetch(manager, QUrl(sim.webUrl().toString() + path, QUrl::TolerantMode));
 }
@@ -126,9 +126,13 @@ int scaling()
                                                        : E1Lists::channels(page).size();
             });
             out(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
-                    .arg(firmware == Firmware::Enigma2 ? QStringLiteral("Enigma2 channels") : QStringLiteral("Enigma1 channels"))
-                    .arg(channels).arg(bytes.size()).arg(ms, 0, 'f', 2)
-                    .arg(ms * 1e6 / double(bytes.size()), 0, 'f', 2).arg(listed));
+                    .arg(firmware == Firmware::Enigma2 ? QStringLiteral("Enigma2 channels")
+                                                       : QStringLiteral("Enigma1 channels"))
+                    .arg(channels)
+                    .arg(bytes.size())
+                    .arg(ms, 0, 'f', 2)
+                    .arg(ms * 1e6 / double(bytes.size()), 0, 'f', 2)
+                    .arg(listed));
         }
     }
     // A hostile page: no entry is closed, so every search for a closing tag runs to the end.
@@ -140,8 +144,11 @@ int scaling()
         qsizetype listed = 0;
         const double ms = bestOfFive([&] { listed = E2Lists::channels(page).size(); });
         out(QStringLiteral("| Enigma2 without closing tags | %1 | %2 | %3 | %4 | %5 |")
-                .arg(channels).arg(bytes.size()).arg(ms, 0, 'f', 2)
-                .arg(ms * 1e6 / double(bytes.size()), 0, 'f', 2).arg(listed));
+                .arg(channels)
+                .arg(bytes.size())
+                .arg(ms, 0, 'f', 2)
+                .arg(ms * 1e6 / double(bytes.size()), 0, 'f', 2)
+                .arg(listed));
     }
     return 0;
 }
@@ -152,12 +159,13 @@ int click(int channels, int runs)
     const quint16 port = freePort();
     QProcess receiver;
     receiver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    receiver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/receiver-sim"),
-                   {QStringLiteral("--example"), QStringLiteral("enigma2"), QStringLiteral("--address"),
-                    QStringLiteral("127.0.0.1"), QStringLiteral("--web-port"), QString::number(port),
-                    QStringLiteral("--telnet-port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
-                    QStringLiteral("0"), QStringLiteral("--generate-channels"), QString::number(channels),
-                    QStringLiteral("--quiet")});
+    receiver.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/receiver-sim"),
+        {QStringLiteral("--example"), QStringLiteral("enigma2"), QStringLiteral("--address"),
+         QStringLiteral("127.0.0.1"), QStringLiteral("--web-port"), QString::number(port),
+         QStringLiteral("--telnet-port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
+         QStringLiteral("0"), QStringLiteral("--generate-channels"), QString::number(channels),
+         QStringLiteral("--quiet")});
     if (!receiver.waitForStarted())
         qFatal("receiver-sim did not start");
     for (int attempt = 0;; ++attempt) {
@@ -170,7 +178,8 @@ int click(int channels, int runs)
         QTest::qWait(100);
     }
     const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
-    const QString reference = Scenario::enigma2BouquetReference(QStringLiteral("generated_%1").arg(channels));
+    const QString reference =
+        Scenario::enigma2BouquetReference(QStringLiteral("generated_%1").arg(channels));
 
     TestDesktop desktop;
     std::unique_ptr<Form1> window = desktop.makeWindow(); // no "-debug": the log stays off
@@ -188,8 +197,9 @@ int click(int channels, int runs)
         qFatal("the generated bouquet is not listed");
 
     QNetworkAccessManager plain;
-    const QUrl pageUrl(QStringLiteral("http://") + address + QStringLiteral("/web/getservices?sRef=")
-                           + QString::fromLatin1(QUrl::toPercentEncoding(reference)),
+    const QUrl pageUrl(QStringLiteral("http://") + address +
+                           QStringLiteral("/web/getservices?sRef=") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(reference)),
                        QUrl::TolerantMode);
     QListWidgetItem *item = window->List2->item(row);
     window->List2->scrollToItem(item);
@@ -218,16 +228,25 @@ int click(int channels, int runs)
     }
     const long after = residentKilobytes();
 
-    out(QStringLiteral("channels: %1, page: %2 bytes, runs: %3").arg(channels).arg(pageBytes).arg(runs));
+    out(QStringLiteral("channels: %1, page: %2 bytes, runs: %3")
+            .arg(channels)
+            .arg(pageBytes)
+            .arg(runs));
     out(QStringLiteral("plain HTTP fetch:        median %1 ms (min %2, max %3)")
-            .arg(median(fetchMs), 0, 'f', 1).arg(*std::min_element(fetchMs.begin(), fetchMs.end()), 0, 'f', 1)
+            .arg(median(fetchMs), 0, 'f', 1)
+            .arg(*std::min_element(fetchMs.begin(), fetchMs.end()), 0, 'f', 1)
             .arg(*std::max_element(fetchMs.begin(), fetchMs.end()), 0, 'f', 1));
     out(QStringLiteral("click to filled list:    median %1 ms (min %2, max %3)")
-            .arg(median(clickMs), 0, 'f', 1).arg(*std::min_element(clickMs.begin(), clickMs.end()), 0, 'f', 1)
+            .arg(median(clickMs), 0, 'f', 1)
+            .arg(*std::min_element(clickMs.begin(), clickMs.end()), 0, 'f', 1)
             .arg(*std::max_element(clickMs.begin(), clickMs.end()), 0, 'f', 1));
     out(QStringLiteral("ratio: %1").arg(median(clickMs) / median(fetchMs), 0, 'f', 2));
-    out(QStringLiteral("window memory: %1 kB before the first click, %2 kB after %3 clicks (%4 bytes per channel)")
-            .arg(before).arg(after).arg(runs + 1).arg(double(after - before) * 1024 / channels, 0, 'f', 0));
+    out(QStringLiteral("window memory: %1 kB before the first click, %2 kB after %3 clicks (%4 "
+                       "bytes per channel)")
+            .arg(before)
+            .arg(after)
+            .arg(runs + 1)
+            .arg(double(after - before) * 1024 / channels, 0, 'f', 0));
     window.reset();
     receiver.terminate();
     receiver.waitForFinished();
@@ -244,7 +263,8 @@ int main(int argc, char **argv)
     if (arguments.value(0) == QLatin1String("scaling"))
         return scaling();
     if (arguments.value(0) == QLatin1String("click"))
-        return click(arguments.value(1, QStringLiteral("10000")).toInt(), arguments.value(2, QStringLiteral("15")).toInt());
+        return click(arguments.value(1, QStringLiteral("10000")).toInt(),
+                     arguments.value(2, QStringLiteral("15")).toInt());
     std::fprintf(stderr, "usage: bench_receiver_lists scaling | click CHANNELS RUNS\n");
     return 1;
 }

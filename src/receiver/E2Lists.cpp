@@ -5,9 +5,9 @@
 namespace {
 const QString ReferenceTag = QStringLiteral("<e2servicereference>"); // 20 characters
 const QString ReferenceEnd = QStringLiteral("</e2servicereference>");
-const QString NameTag = QStringLiteral("<e2servicename>");           // 15 characters
+const QString NameTag = QStringLiteral("<e2servicename>"); // 15 characters
 const QString NameEnd = QStringLiteral("</e2servicename>");
-const QString BouquetEnd = QStringLiteral("BY bouquet");             // 10 characters
+const QString BouquetEnd = QStringLiteral("BY bouquet"); // 10 characters
 // Every ":" written "%3A", in one pass and one allocation (lists have thousands of them).
 QString colonsEscaped(QStringView reference)
 {
@@ -79,10 +79,12 @@ QList<ListEntry> channels(QStringView page)
         // and a search never continues from a marker that was not found (from the top of the
         // page it would pick up an earlier entry's name).
         const qsizetype length = c - valueStart;
-        const QString reference = length < 0 ? QString() : colonsEscaped(page.mid(valueStart - 1, length));
+        const QString reference =
+            length < 0 ? QString() : colonsEscaped(page.mid(valueStart - 1, length));
         const qsizetype n = c == 0 ? 0 : *at.find(NameTag, c + 5);
         const qsizetype e = at.find(NameEnd, n).value_or(0);
-        const QString name = at.mid(n + NameTag.size(), e - (n + NameTag.size())).value_or(QString());
+        const QString name =
+            at.mid(n + NameTag.size(), e - (n + NameTag.size())).value_or(QString());
         result.append({name, reference});
         if (at.find(ReferenceTag, n).value_or(0) == 0)
             break;

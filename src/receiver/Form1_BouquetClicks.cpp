@@ -29,7 +29,8 @@ void Form1::Command2_Click()
             QStringLiteral("You need to specify if you have a Enigma1 or a Enigma2 box\r\n"
                            "Select type of Enigma under Option button"));
         Debug_log(QStringLiteral("****"));
-        Debug_log(QStringLiteral("Button pressed: Fill Bouquetlist failed, because E1 or E2 Image are not selected..!"));
+        Debug_log(QStringLiteral(
+            "Button pressed: Fill Bouquetlist failed, because E1 or E2 Image are not selected..!"));
         Debug_log(QStringLiteral("****"));
     }
 }
@@ -51,7 +52,8 @@ void Form1::List2_Click()
     } else {
         m_platform.messageBoxes->show(
             this, MessageBoxes::Icon::Information, ApplicationTitle,
-            QStringLiteral("Please select type of Enigma version (Enigma1/Enigma2) under Options!"));
+            QStringLiteral(
+                "Please select type of Enigma version (Enigma1/Enigma2) under Options!"));
         Debug_log(QStringLiteral("Error in Bouquet selection list, Enigma choice missing..!"));
     }
     Debug_log(QStringLiteral("****"));

@@ -41,8 +41,9 @@ void Form1::Fill_Bouquet_E1()
     bool answered = requestPage(Inet1, receiverUrl(QStringLiteral("/pda")), &page, &failure);
     Inet1->Cancel();
     if (answered) {
-        answered = requestPage(Inet1, receiverUrl(QStringLiteral("/?mode=zap&path=4097:7:0:6:0:0:0:0:0:0:")),
-                               &page, &failure);
+        answered = requestPage(
+            Inet1, receiverUrl(QStringLiteral("/?mode=zap&path=4097:7:0:6:0:0:0:0:0:0:")), &page,
+            &failure);
         Inet1->Cancel();
     }
     if (!answered) {
@@ -51,7 +52,8 @@ void Form1::Fill_Bouquet_E1()
         return;
     }
 
-    decodeIntoHttpResponse(page, true, QStringLiteral("HTTP response from Dreambox, before UTF-8 encoding:"),
+    decodeIntoHttpResponse(page, true,
+                           QStringLiteral("HTTP response from Dreambox, before UTF-8 encoding:"),
                            QStringLiteral("HTTP response from Dreambox, after UTF-8 encoding:"));
     Text1->setPlainText(Http_Response);
 
@@ -69,7 +71,8 @@ void Form1::Fill_Bouquet_E1()
     List2->addItems(names);
     if (parsed.failed) {
         errorPath();
-        showNotice(QStringLiteral("Bouquets: the receiver's bouquet page could not be read completely."));
+        showNotice(
+            QStringLiteral("Bouquets: the receiver's bouquet page could not be read completely."));
         return;
     }
 
@@ -111,7 +114,8 @@ void Form1::Click_List_E1()
             names.append(entry.name);
             if (debugLogging()) {
                 Debug_log(QStringLiteral("Channel Name: ") + entry.name);
-                Debug_log(QStringLiteral("Channel Ref: ") + E1Lists::channelReferenceForLog(entry.reference));
+                Debug_log(QStringLiteral("Channel Ref: ") +
+                          E1Lists::channelReferenceForLog(entry.reference));
             }
         }
         List4->addItems(names);

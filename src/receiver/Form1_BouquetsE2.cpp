@@ -24,9 +24,9 @@ void Form1::Fill_Bouquet_E2()
     // can try again after correcting the settings.
     auto errorPath = [this] {
         if (!m_closing)
-            m_platform.messageBoxes->show(this, MessageBoxes::Icon::Information,
-                                          QStringLiteral("Kestrova"),
-                                          QStringLiteral("A error occurd.. Please check your settings!"));
+            m_platform.messageBoxes->show(
+                this, MessageBoxes::Icon::Information, QStringLiteral("Kestrova"),
+                QStringLiteral("A error occurd.. Please check your settings!"));
         Debug_log(QStringLiteral("Got error in function! Check if settings are correct!"));
         Debug_log(QStringLiteral("End of Fill Bouquets E2 Image..!"));
         Debug_log(QStringLiteral("****"));
@@ -93,7 +93,8 @@ void Form1::Click_List_E2()
     QString failure;
     const bool answered = requestPage(
         Inet1, receiverUrl(path + ReceiverUrl::encodeServiceReference(bouquet)), &page, &failure);
-    Debug_log(QStringLiteral("HTTP link: ") + receiverUrlForLog(path + bouquet, QStringLiteral("UserPassword")));
+    Debug_log(QStringLiteral("HTTP link: ") +
+              receiverUrlForLog(path + bouquet, QStringLiteral("UserPassword")));
     Inet1->Cancel();
     if (answered) {
         decodeIntoHttpResponse(page, true, QStringLiteral("HTTP response before UTF-8 encoding..!"),
@@ -106,8 +107,10 @@ void Form1::Click_List_E2()
             List3.append(entry.reference);
             names.append(entry.name);
             if (debugLogging()) {
-                Debug_log(QStringLiteral("Channel Name found and added to Ch. list: ") + entry.name);
-                Debug_log(QStringLiteral("Channel Referance found and added to list: ") + entry.reference);
+                Debug_log(QStringLiteral("Channel Name found and added to Ch. list: ") +
+                          entry.name);
+                Debug_log(QStringLiteral("Channel Referance found and added to list: ") +
+                          entry.reference);
             }
         }
         List4->addItems(names);

@@ -27,8 +27,8 @@ void Form1::Write_To_File()
         Debug_log(QStringLiteral("ERROR: An unexpected error occured.. Check settings.."));
         Debug_log(QStringLiteral("End of Write data to file..!"));
         Debug_log(QStringLiteral("****"));
-        showNotice(QStringLiteral("The bouquet list could not be saved (") + why
-                   + QStringLiteral("); the list saved before is kept."));
+        showNotice(QStringLiteral("The bouquet list could not be saved (") + why +
+                   QStringLiteral("); the list saved before is kept."));
     };
 
     // The old file is replaced only by a complete new one; until then it stays as it was.

@@ -9,7 +9,7 @@
 namespace {
 struct PowerRequest
 {
-    const char *name;        // "Button pressed: " + name, "End of " + name + " call..!"
+    const char *name; // "Button pressed: " + name, "End of " + name + " call..!"
     const char *enigma1Path;
     const char *enigma2Path;
     // The line before a request without credentials (with credentials it is always
@@ -67,8 +67,8 @@ void Form1::sendPowerCommand(PowerCommand command)
             Debug_log(QStringLiteral("WEBIF Authentication selected!"));
             Debug_log(QStringLiteral("Execute of command.."));
             if (requestPage(Inet1, receiverUrl(QString::fromLatin1(path)), &answer, &failure))
-                Debug_log(QStringLiteral("Command sendt to IP: ") + address
-                          + QStringLiteral("with Username: ") + Text4->text());
+                Debug_log(QStringLiteral("Command sendt to IP: ") + address +
+                          QStringLiteral("with Username: ") + Text4->text());
             else
                 showReceiverSilent(name, failure);
         } else {

@@ -39,7 +39,8 @@ void Form1::Update_EPGInfo_E2()
     Inet3->setRequestTimeout(15);
     QByteArray page;
     QString failure;
-    const bool answered = requestPage(Inet3, receiverUrl(QStringLiteral("/web/getcurrent")), &page, &failure);
+    const bool answered =
+        requestPage(Inet3, receiverUrl(QStringLiteral("/web/getcurrent")), &page, &failure);
     Inet3->Cancel();
     if (!answered)
         return; // the panels keep what they show

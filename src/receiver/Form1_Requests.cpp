@@ -10,8 +10,8 @@
 #include <QLineEdit>
 
 namespace {
-ReceiverAccess accessFrom(const QLineEdit *address, const QLineEdit *user, const QLineEdit *password,
-                          bool authentication)
+ReceiverAccess accessFrom(const QLineEdit *address, const QLineEdit *user,
+                          const QLineEdit *password, bool authentication)
 {
     return {address->text(), user->text(), password->text(), authentication};
 }
@@ -33,7 +33,8 @@ QString Form1::receiverUrlForLog(const QString &path, const QString &placeholder
                                placeholder);
 }
 
-bool Form1::requestPage(HttpTransfer *control, const QString &url, QByteArray *body, QString *failure)
+bool Form1::requestPage(HttpTransfer *control, const QString &url, QByteArray *body,
+                        QString *failure)
 {
     failure->clear();
     if (m_closing)
@@ -70,6 +71,6 @@ void Form1::showReceiverSilent(const QString &what, const QString &failure)
 {
     if (failure.isEmpty())
         return;
-    showNotice(what + QStringLiteral(": the receiver at ") + Text2->text()
-               + QStringLiteral(" did not answer (") + failure + QStringLiteral(")."));
+    showNotice(what + QStringLiteral(": the receiver at ") + Text2->text() +
+               QStringLiteral(" did not answer (") + failure + QStringLiteral(")."));
 }

@@ -19,12 +19,14 @@ void Form1::Get_Pid_E2()
                                        : QStringLiteral("HTTP NOT Authentication selected.."));
     QByteArray page;
     QString failure;
-    const bool answered = requestPage(Inet2, receiverUrl(QStringLiteral("/web/subservices")), &page, &failure);
+    const bool answered =
+        requestPage(Inet2, receiverUrl(QStringLiteral("/web/subservices")), &page, &failure);
     Inet2->Cancel();
     // Without an answer the reference stays as it was; an older page is not read in its place.
     if (answered) {
         decodeIntoHttpResponse(page, false, {}, {});
-        if (const std::optional<QString> reference = ServiceInfo::currentServiceReference(Http_Response)) {
+        if (const std::optional<QString> reference =
+                ServiceInfo::currentServiceReference(Http_Response)) {
             Current_Service_Ref = *reference;
             Debug_log(QStringLiteral("Current Channel Ref. found: ") + Current_Service_Ref);
         }
@@ -39,7 +41,8 @@ void Form1::Get_PID()
     Inet2->setRequestTimeout(15);
     QByteArray page;
     QString failure;
-    const bool answered = requestPage(Inet2, receiverUrl(QStringLiteral("/cgi-bin/streaminfo")), &page, &failure);
+    const bool answered =
+        requestPage(Inet2, receiverUrl(QStringLiteral("/cgi-bin/streaminfo")), &page, &failure);
     Inet2->Cancel();
     if (!answered)
         return; // the labels keep the PIDs read last

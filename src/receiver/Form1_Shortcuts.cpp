@@ -12,7 +12,8 @@ void Form1::Command8_Click()
     if (authenticationSelected()) {
         Debug_log(QStringLiteral("WEBIF Authentication: On"));
         OpenInBrowser(receiverUrl(QString()), 3);
-        Debug_log(QStringLiteral("WEBIF link: ") + receiverUrlForLog(QString(), QStringLiteral("Password_removed")));
+        Debug_log(QStringLiteral("WEBIF link: ") +
+                  receiverUrlForLog(QString(), QStringLiteral("Password_removed")));
     } else {
         Debug_log(QStringLiteral("WEBIF Authentication: Off"));
         OpenInBrowser(receiverUrl(QString()), 3);
@@ -29,7 +30,7 @@ void Form1::Command9_Click()
     Debug_log(QStringLiteral("Button pressed: Telnet to ") + address);
     // The address is the terminal's telnet argument of its own, never part of a shell line.
     if (!m_platform.desktop->startTelnet(address))
-        showNotice(QStringLiteral("No terminal with telnet could be started for ") + address
-                   + QStringLiteral("."));
+        showNotice(QStringLiteral("No terminal with telnet could be started for ") + address +
+                   QStringLiteral("."));
     Debug_log(QStringLiteral("****"));
 }

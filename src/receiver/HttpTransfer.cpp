@@ -46,8 +46,8 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
     });
     auto checkSize = [&] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (reply->bytesAvailable() > m_maximumPageSize
-            || (announced.isValid() && announced.toLongLong() > m_maximumPageSize)) {
+        if (reply->bytesAvailable() > m_maximumPageSize ||
+            (announced.isValid() && announced.toLongLong() > m_maximumPageSize)) {
             stop = Stop::TooLarge;
             reply->abort();
         }
@@ -75,8 +75,9 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
         result.error = tr("HTTP status %1 %2").arg(status).arg(reason).trimmed();
     } else if (reply->error() != QNetworkReply::NoError) {
         const QString text = reply->errorString();
-        result.error = text.contains(QLatin1String("://")) ? tr("network error %1").arg(int(reply->error()))
-                                                          : text;
+        result.error = text.contains(QLatin1String("://"))
+                           ? tr("network error %1").arg(int(reply->error()))
+                           : text;
     } else if (status == 0) {
         result.error = tr("no HTTP answer");
     } else {

@@ -35,7 +35,8 @@ qsizetype findAscii(QStringView text, QStringView marker, qsizetype from)
 {
     const qsizetype last = text.size() - marker.size();
     const char16_t first = asciiLower(marker[0].unicode());
-    const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - (u'a' - u'A')) : first;
+    const char16_t firstUpper =
+        first >= u'a' && first <= u'z' ? char16_t(first - (u'a' - u'A')) : first;
     if (first == firstUpper) {
         // Not a letter: let the vectorised character search find the candidates.
         for (qsizetype i = from; i <= last; ++i) {
@@ -100,7 +101,8 @@ std::optional<qsizetype> Finder::find(QStringView marker, qsizetype start)
     Known *known = nullptr;
     for (Known &k : m_known) {
         // The parsers pass the same constants every time: the same characters in the same place.
-        if ((k.marker.data() == marker.data() && k.marker.size() == marker.size()) || k.marker == marker) {
+        if ((k.marker.data() == marker.data() && k.marker.size() == marker.size()) ||
+            k.marker == marker) {
             known = &k;
             break;
         }

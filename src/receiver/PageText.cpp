@@ -23,7 +23,7 @@ QString decodeUtf8Chunk(QByteArray &pending, const QByteArray &chunk)
         const auto byte = static_cast<unsigned char>(bytes.at(i));
         if (byte >= 0x80 && byte <= 0xBF)
             continue; // continuation byte: keep looking for its lead
-        const qsizetype needed = byte >= 0xF0 && byte <= 0xF4 ? 4
+        const qsizetype needed = byte >= 0xF0 && byte <= 0xF4   ? 4
                                  : byte >= 0xE0 && byte <= 0xEF ? 3
                                  : byte >= 0xC2 && byte <= 0xDF ? 2
                                                                 : 1;

@@ -74,10 +74,9 @@ NowNext enigma1(QStringView page)
 
 NowNext enigma2(QStringView page)
 {
-    static const Markers markers{QStringLiteral("<e2servicename>"),
-                                 QStringLiteral("</e2servicename>"),
-                                 QStringLiteral("<e2eventname>"), QStringLiteral("</e2eventname>"),
-                                 true};
+    static const Markers markers{
+        QStringLiteral("<e2servicename>"), QStringLiteral("</e2servicename>"),
+        QStringLiteral("<e2eventname>"), QStringLiteral("</e2eventname>"), true};
     return read(page, markers);
 }
 

@@ -15,16 +15,16 @@ QString build(const ReceiverAccess &access, const QString &path)
 {
     if (!access.authentication)
         return QStringLiteral("http://") + access.address + path;
-    return QStringLiteral("http://") + encodeCredential(access.userName) + QLatin1Char(':')
-           + encodeCredential(access.password) + QLatin1Char('@') + access.address + path;
+    return QStringLiteral("http://") + encodeCredential(access.userName) + QLatin1Char(':') +
+           encodeCredential(access.password) + QLatin1Char('@') + access.address + path;
 }
 
 QString forLog(const ReceiverAccess &access, const QString &path, const QString &placeholder)
 {
     if (!access.authentication)
         return QStringLiteral("http://") + access.address + path;
-    return QStringLiteral("http://") + access.userName + QLatin1Char(':') + placeholder
-           + QLatin1Char('@') + access.address + path;
+    return QStringLiteral("http://") + access.userName + QLatin1Char(':') + placeholder +
+           QLatin1Char('@') + access.address + path;
 }
 
 QString encodeServiceReference(const QString &reference)

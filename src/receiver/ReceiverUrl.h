@@ -5,7 +5,7 @@
 // Addresses of the receiver's web interface, built from the profile fields as they stand.
 struct ReceiverAccess
 {
-    QString address;   // as typed, e.g. "192.168.0.10"
+    QString address; // as typed, e.g. "192.168.0.10"
     QString userName;
     QString password;
     bool authentication = false;

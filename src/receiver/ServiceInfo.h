@@ -17,10 +17,10 @@ std::optional<QString> currentServiceReference(QStringView page);
 // characters at its offset from the start of the page instead, as the program always has.
 struct StreamPids
 {
-    QString video;  // VPID
-    QString audio;  // APID
-    QString pcr;    // PCRPID
-    QString pmt;    // PMT
+    QString video; // VPID
+    QString audio; // APID
+    QString pcr;   // PCRPID
+    QString pmt;   // PMT
     friend bool operator==(const StreamPids &, const StreamPids &) = default;
 };
 StreamPids streamPids(QStringView page);

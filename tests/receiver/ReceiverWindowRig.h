@@ -91,26 +91,32 @@ inline Scenario enigma2Scenario(WebInterface webInterface = WebInterface::OpenWe
     favourites.reference = Scenario::enigma2BouquetReference(QStringLiteral("favoriten"));
     favourites.channels = {
         marker(QStringLiteral("\u2022\u2022\u2022 Nachrichten \u2022\u2022\u2022")),
-        channel(QStringLiteral("Das Erste HD"), QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:"), 5100,
+        channel(QStringLiteral("Das Erste HD"), QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:"),
+                5100,
                 {{QStringLiteral("Tagesschau"), {}, {}, now - 300, 900},
                  {QStringLiteral("Tatort: Sch\u00f6ne Bescherung"), {}, {}, now + 600, 5400}}),
-        channel(QStringLiteral("WDR HD K\u00f6ln"), QStringLiteral("1:0:19:6EAC:3FD:1:C00000:0:0:0:"), 5200,
+        channel(QStringLiteral("WDR HD K\u00f6ln"),
+                QStringLiteral("1:0:19:6EAC:3FD:1:C00000:0:0:0:"), 5200,
                 {{QStringLiteral("Lokalzeit aus K\u00f6ln"), {}, {}, now - 600, 1800},
                  {QStringLiteral("Wundersch\u00f6n! Die Eifel"), {}, {}, now + 1200, 5400}}),
-        channel(QStringLiteral("Sky Sport & Co"), QStringLiteral("1:0:1:14BE:407:1:C00000:0:0:0:"), 5300),
-        channel(QStringLiteral("\u0411\u041d\u0422 2"), QStringLiteral("1:0:16:72:251C:D5:820000:0:0:0:"), 5400),
+        channel(QStringLiteral("Sky Sport & Co"), QStringLiteral("1:0:1:14BE:407:1:C00000:0:0:0:"),
+                5300),
+        channel(QStringLiteral("\u0411\u041d\u0422 2"),
+                QStringLiteral("1:0:16:72:251C:D5:820000:0:0:0:"), 5400),
     };
     Bouquet austria;
     austria.name = QStringLiteral("\u00d6sterreich");
     austria.reference = Scenario::enigma2BouquetReference(QStringLiteral("oesterreich"));
     austria.channels = {
         channel(QStringLiteral("ORF1 HD"), QStringLiteral("1:0:19:132F:3EF:1:C00000:0:0:0:"), 6100),
-        channel(QStringLiteral("ServusTV \u00d6sterreich"), QStringLiteral("1:0:19:1332:3EF:1:C00000:0:0:0:"), 6200),
+        channel(QStringLiteral("ServusTV \u00d6sterreich"),
+                QStringLiteral("1:0:19:1332:3EF:1:C00000:0:0:0:"), 6200),
     };
     Bouquet greek;
     greek.name = QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac");
     greek.reference = Scenario::enigma2BouquetReference(QStringLiteral("ellinika"));
-    greek.channels = {channel(QStringLiteral("ERT World"), QStringLiteral("1:0:1:3D:1:1:C00000:0:0:0:"), 6300)};
+    greek.channels = {
+        channel(QStringLiteral("ERT World"), QStringLiteral("1:0:1:3D:1:1:C00000:0:0:0:"), 6300)};
     s.bouquets = {favourites, austria, greek};
     s.currentChannel = QStringLiteral("1:0:19:6EAC:3FD:1:C00000:0:0:0:");
     return s;
@@ -129,12 +135,16 @@ inline Scenario enigma1Scenario()
         channel(QStringLiteral("Das Erste"), QStringLiteral("1:0:1:6dca:44d:1:c00000:0:0:0:"), 0x65,
                 {{QStringLiteral("Tagesschau"), {}, {}, now - 300, 900},
                  {QStringLiteral("Tatort: Sch\u00f6ne Bescherung"), {}, {}, now + 600, 5400}}),
-        channel(QStringLiteral("WDR K\u00f6ln"), QStringLiteral("1:0:1:6dcf:44d:1:c00000:0:0:0:"), 0x258,
+        channel(QStringLiteral("WDR K\u00f6ln"), QStringLiteral("1:0:1:6dcf:44d:1:c00000:0:0:0:"),
+                0x258,
                 {{QStringLiteral("Lokalzeit aus K\u00f6ln"), {}, {}, now - 600, 1800},
                  {QStringLiteral("Wundersch\u00f6n! Die Eifel"), {}, {}, now + 1200, 5400}}),
-        channel(QStringLiteral("Haus & Garten"), QStringLiteral("1:0:1:10b:f:1c:1860000:0:0:0:"), 0x300),
-        channel(QStringLiteral("\u0411\u041d\u0422 1"), QStringLiteral("1:0:1:72:251c:d5:820000:0:0:0:"), 0x310),
-        radioChannel(QStringLiteral("WDR 5"), QStringLiteral("1:0:2:6de1:44d:1:c00000:0:0:0:"), 0x671),
+        channel(QStringLiteral("Haus & Garten"), QStringLiteral("1:0:1:10b:f:1c:1860000:0:0:0:"),
+                0x300),
+        channel(QStringLiteral("\u0411\u041d\u0422 1"),
+                QStringLiteral("1:0:1:72:251c:d5:820000:0:0:0:"), 0x310),
+        radioChannel(QStringLiteral("WDR 5"), QStringLiteral("1:0:2:6de1:44d:1:c00000:0:0:0:"),
+                     0x671),
     };
     Bouquet austria;
     austria.name = QStringLiteral("\u00d6sterreich");
@@ -178,14 +188,16 @@ inline QByteArray firstDifference(const QStringList &actual, const QStringList &
     while (i < actual.size() && i < expected.size() && actual.at(i) == expected.at(i))
         ++i;
     return QStringLiteral("line %1 of %2/%3:\n  actual:   %4\n  expected: %5")
-        .arg(i).arg(actual.size()).arg(expected.size())
+        .arg(i)
+        .arg(actual.size())
+        .arg(expected.size())
         .arg(actual.value(i, QStringLiteral("(none)")), expected.value(i, QStringLiteral("(none)")))
         .toUtf8();
 }
-#define COMPARE_LINES(actual, expected)                                                          \
-    do {                                                                                         \
-        const QStringList a_ = (actual), e_ = (expected);                                        \
-        QVERIFY2(a_ == e_, receivertest::firstDifference(a_, e_).constData());                   \
+#define COMPARE_LINES(actual, expected)                                                            \
+    do {                                                                                           \
+        const QStringList a_ = (actual), e_ = (expected);                                          \
+        QVERIFY2(a_ == e_, receivertest::firstDifference(a_, e_).constData());                     \
     } while (false)
 
 struct ReceiverWindow
@@ -206,7 +218,7 @@ struct ReceiverWindow
         writeProfile(profile, firmware.isEmpty() ? (scenario.firmware == Firmware::Enigma1
                                                         ? QStringLiteral("Enigma1")
                                                         : QStringLiteral("Enigma2"))
-                                                  : firmware);
+                                                 : firmware);
         reopen();
     }
 
@@ -217,7 +229,8 @@ struct ReceiverWindow
         store.setValue(QStringLiteral("DB Streaming Port"), QString::number(sim->streamPort()));
         store.setValue(QStringLiteral("DB Username"), profile.user);
         store.setValue(QStringLiteral("Enigma"), firmware);
-        store.setValue(QStringLiteral("WebIF auth"), profile.authentication ? QStringLiteral("on") : QStringLiteral("off"));
+        store.setValue(QStringLiteral("WebIF auth"),
+                       profile.authentication ? QStringLiteral("on") : QStringLiteral("off"));
         store.sync();
         desktop.secrets.insert(QStringLiteral("DB Password"), profile.password);
     }
@@ -230,8 +243,8 @@ struct ReceiverWindow
         window->Form_Load();
         // The start-up load of a chosen firmware ends by enabling "Start Streaming".
         if (window->Combo1->currentText().startsWith(QLatin1String("Enigma")))
-            QTRY_VERIFY_WITH_TIMEOUT(!window->Timer3->isActive() && !window->Timer4->isActive()
-                                         && window->Command4->isEnabled(),
+            QTRY_VERIFY_WITH_TIMEOUT(!window->Timer3->isActive() && !window->Timer4->isActive() &&
+                                         window->Command4->isEnabled(),
                                      20000);
         window->Timer5->stop(); // the minute's programme refresh stays out of the tests
         window->show();
@@ -271,7 +284,8 @@ struct ReceiverWindow
     QByteArray fetchPage(const QString &pathAndQuery, bool withCredentials)
     {
         QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(sim->webUrl(pathAndQuery, withCredentials)));
+        QNetworkReply *reply =
+            manager.get(QNetworkRequest(sim->webUrl(pathAndQuery, withCredentials)));
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();

@@ -29,11 +29,16 @@ private slots:
     {
         QTest::addColumn<QString>("firmware");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Enigma1") << "Enigma1" << "db_ch_e1.lst";
-        QTest::newRow("Enigma2") << "Enigma2" << "db_ch_e2.lst";
-        QTest::newRow("not chosen") << "Choose" << "db_ch_e2.lst";
-        QTest::newRow("empty") << "" << "db_ch_e2.lst";
-        QTest::newRow("other letter case") << "enigma1" << "db_ch_e2.lst";
+        QTest::newRow("Enigma1") << "Enigma1"
+                                 << "db_ch_e1.lst";
+        QTest::newRow("Enigma2") << "Enigma2"
+                                 << "db_ch_e2.lst";
+        QTest::newRow("not chosen") << "Choose"
+                                    << "db_ch_e2.lst";
+        QTest::newRow("empty") << ""
+                               << "db_ch_e2.lst";
+        QTest::newRow("other letter case") << "enigma1"
+                                           << "db_ch_e2.lst";
     }
     void fileNamePerFirmware()
     {
@@ -47,8 +52,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("new/folder/db_ch_e2.lst"));
         const QList<ListEntry> bouquets = {
-            {QStringLiteral("Favourites (TV)"), QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet")},
-            {QStringLiteral("\u00d6sterreich & S\u00fcd"), QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.at.tv\" ORDER BY bouquet")},
+            {QStringLiteral("Favourites (TV)"),
+             QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER "
+                            "BY bouquet")},
+            {QStringLiteral("\u00d6sterreich & S\u00fcd"),
+             QStringLiteral(
+                 "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.at.tv\" ORDER BY bouquet")},
             {QString(), QString()},
         };
         BouquetCache::Writer writer(path);
@@ -57,10 +66,14 @@ private slots:
             writer.add(entry);
         QVERIFY(writer.commit());
 
-        QCOMPARE(contents(path),
-                 QByteArray("Favourites (TV)\r\n1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet\r\n"
-                            "\xc3\x96sterreich & S\xc3\xbc" "d\r\n1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.at.tv\" ORDER BY bouquet\r\n"
-                            "\r\n\r\n"));
+        QCOMPARE(
+            contents(path),
+            QByteArray(
+                "Favourites (TV)\r\n1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" "
+                "ORDER BY bouquet\r\n"
+                "\xc3\x96sterreich & S\xc3\xbc"
+                "d\r\n1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.at.tv\" ORDER BY bouquet\r\n"
+                "\r\n\r\n"));
         const BouquetCache::ReadResult read = BouquetCache::read(path);
         QVERIFY(read.opened);
         QCOMPARE(read.entries, bouquets);
@@ -105,7 +118,8 @@ private slots:
             QCOMPARE(contents(path), QByteArray("Old\r\nold-ref\r\n"));
         } // abandoned without commit
         QCOMPARE(contents(path), QByteArray("Old\r\nold-ref\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("db_ch_e2.lst")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("db_ch_e2.lst")});
     }
 
     void writeIntoAFolderThatCannotExist()
@@ -123,16 +137,21 @@ private slots:
         QTest::addColumn<QList<ListEntry>>("expected");
         QTest::newRow("empty file") << QByteArray() << QList<ListEntry>{};
         QTest::newRow("odd line count drops the last name")
-            << QByteArray("A\r\na\r\nB\r\n") << QList<ListEntry>{{QStringLiteral("A"), QStringLiteral("a")}};
+            << QByteArray("A\r\na\r\nB\r\n")
+            << QList<ListEntry>{{QStringLiteral("A"), QStringLiteral("a")}};
         QTest::newRow("single name") << QByteArray("A") << QList<ListEntry>{};
         QTest::newRow("last line without line end")
             << QByteArray("A\r\na") << QList<ListEntry>{{QStringLiteral("A"), QStringLiteral("a")}};
         QTest::newRow("line feeds only")
-            << QByteArray("A\na\nB\nb\n") << QList<ListEntry>{{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B"), QStringLiteral("b")}};
+            << QByteArray("A\na\nB\nb\n")
+            << QList<ListEntry>{{QStringLiteral("A"), QStringLiteral("a")},
+                                {QStringLiteral("B"), QStringLiteral("b")}};
         QTest::newRow("empty lines are values")
-            << QByteArray("\r\n\r\nB\r\nb\r\n") << QList<ListEntry>{{QString(), QString()}, {QStringLiteral("B"), QStringLiteral("b")}};
+            << QByteArray("\r\n\r\nB\r\nb\r\n")
+            << QList<ListEntry>{{QString(), QString()}, {QStringLiteral("B"), QStringLiteral("b")}};
         QTest::newRow("bytes that are not UTF-8")
-            << QByteArray("K\xf6ln\r\nref\r\n") << QList<ListEntry>{{QStringLiteral("K\ufffdln"), QStringLiteral("ref")}};
+            << QByteArray("K\xf6ln\r\nref\r\n")
+            << QList<ListEntry>{{QStringLiteral("K\ufffdln"), QStringLiteral("ref")}};
     }
     void readsWhatItCan()
     {
@@ -151,7 +170,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(!BouquetCache::read(dir.filePath(QStringLiteral("missing.lst"))).opened);
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("db_ch_e2.lst")));
-        const BouquetCache::ReadResult read = BouquetCache::read(dir.filePath(QStringLiteral("db_ch_e2.lst")));
+        const BouquetCache::ReadResult read =
+            BouquetCache::read(dir.filePath(QStringLiteral("db_ch_e2.lst")));
         QVERIFY(!read.opened);
         QVERIFY(read.entries.isEmpty());
     }

@@ -8,14 +8,15 @@ namespace {
 QString bouquetReference(const char *id)
 {
     const QString i = QString::fromLatin1(id);
-    return QStringLiteral("/?mode=zap&path=4097:7:0:") + i
-           + QStringLiteral(":0:0:0:0:0:0:%2fvar%2ftuxbox%2fconfig%2fenigma%2fuserbouquet%2e") + i
-           + QStringLiteral("%2etv");
+    return QStringLiteral("/?mode=zap&path=4097:7:0:") + i +
+           QStringLiteral(":0:0:0:0:0:0:%2fvar%2ftuxbox%2fconfig%2fenigma%2fuserbouquet%2e") + i +
+           QStringLiteral("%2etv");
 }
 QString row(const QString &href, const QString &name)
 {
-    return QStringLiteral("<tr bgcolor=\"#D9E0E7\"><td width=30 align=center>&#160;</td><td><a href=\"")
-           + href + QStringLiteral("\">") + name + QStringLiteral("</a></td></tr>\n");
+    return QStringLiteral(
+               "<tr bgcolor=\"#D9E0E7\"><td width=30 align=center>&#160;</td><td><a href=\"") +
+           href + QStringLiteral("\">") + name + QStringLiteral("</a></td></tr>\n");
 }
 } // namespace
 
@@ -32,7 +33,8 @@ private slots:
             {QStringLiteral("Favoriten"), bouquetReference("2a4f1")},
             {QStringLiteral("\u00d6ffentlich-Rechtliche"), bouquetReference("5c0de")},
             {QStringLiteral("Kinder & Familie"), bouquetReference("9e21")},
-            {QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"), bouquetReference("c3a77")},
+            {QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"),
+             bouquetReference("c3a77")},
         };
         QCOMPARE(parsed.entries, expected);
     }
@@ -43,15 +45,23 @@ private slots:
         QTest::addColumn<QList<ListEntry>>("expected");
         QTest::addColumn<bool>("failed");
         QTest::newRow("the two characters after etv are skipped")
-            << row(QStringLiteral("/?mode=zap&path=4097:7:0:1:0:0:0:0:0:0:%2fa%2etv"), QStringLiteral("Favourites"))
-            << QList<ListEntry>{{QStringLiteral("Favourites"), QStringLiteral("/?mode=zap&path=4097:7:0:1:0:0:0:0:0:0:%2fa%2etv")}}
+            << row(QStringLiteral("/?mode=zap&path=4097:7:0:1:0:0:0:0:0:0:%2fa%2etv"),
+                   QStringLiteral("Favourites"))
+            << QList<ListEntry>{{QStringLiteral("Favourites"),
+                                 QStringLiteral(
+                                     "/?mode=zap&path=4097:7:0:1:0:0:0:0:0:0:%2fa%2etv")}}
             << false;
-        QTest::newRow("no bouquet links") << decodedFixture("e1_zap_channels.html") << QList<ListEntry>{} << false;
+        QTest::newRow("no bouquet links")
+            << decodedFixture("e1_zap_channels.html") << QList<ListEntry>{} << false;
         QTest::newRow("empty page") << QString() << QList<ListEntry>{} << false;
         QTest::newRow("no etv after a link: the fill fails after the bouquets before it")
-            << row(QStringLiteral("/?mode=zap&path=4097:7:0:1:0:0:0:0:0:0:%2fa%2etv"), QStringLiteral("A"))
-                   + row(QStringLiteral("/?mode=zap&path=4097:7:0:6:0:0:0:0:0:0:"), QStringLiteral("Bouquets (TV)"))
-            << QList<ListEntry>{{QStringLiteral("A"), QStringLiteral("/?mode=zap&path=4097:7:0:1:0:0:0:0:0:0:%2fa%2etv")}}
+            << row(QStringLiteral("/?mode=zap&path=4097:7:0:1:0:0:0:0:0:0:%2fa%2etv"),
+                   QStringLiteral("A")) +
+                   row(QStringLiteral("/?mode=zap&path=4097:7:0:6:0:0:0:0:0:0:"),
+                       QStringLiteral("Bouquets (TV)"))
+            << QList<ListEntry>{{QStringLiteral("A"),
+                                 QStringLiteral(
+                                     "/?mode=zap&path=4097:7:0:1:0:0:0:0:0:0:%2fa%2etv")}}
             << true;
         QTest::newRow("link at the very top without etv")
             << QStringLiteral("/?mode=zap&path=4097:7:0:") << QList<ListEntry>{} << true;
@@ -75,12 +85,18 @@ private slots:
     {
         const QList<ListEntry> channels = E1Lists::channels(decodedFixture("e1_zap_channels.html"));
         const QList<ListEntry> expected = {
-            {QStringLiteral("WDR K\u00f6ln"), QStringLiteral("/?mode=zap&path=1:0:1:6dcf:44d:1:c00000:0:0:0:")},
-            {QStringLiteral("3sat"), QStringLiteral("/?mode=zap&path=1:0:1:6d67:437:1:c00000:0:0:0:")},
-            {QStringLiteral("VOX"), QStringLiteral("/?mode=zap&path=1:0:1:2f1c:441:1:c00000:0:0:0:")},
-            {QStringLiteral("Haus & Garten"), QStringLiteral("/?mode=zap&path=1:0:1:10b:f:1c:1860000:0:0:0:")},
-            {QStringLiteral("\u0411\u041d\u0422 1"), QStringLiteral("/?mode=zap&path=1:0:1:72:251c:d5:820000:0:0:0:")},
-            {QStringLiteral("SVT1 V\u00e4sternorrland"), QStringLiteral("/?mode=zap&path=1:0:1:1d18:1b:46:e080000:0:0:0:")},
+            {QStringLiteral("WDR K\u00f6ln"),
+             QStringLiteral("/?mode=zap&path=1:0:1:6dcf:44d:1:c00000:0:0:0:")},
+            {QStringLiteral("3sat"),
+             QStringLiteral("/?mode=zap&path=1:0:1:6d67:437:1:c00000:0:0:0:")},
+            {QStringLiteral("VOX"),
+             QStringLiteral("/?mode=zap&path=1:0:1:2f1c:441:1:c00000:0:0:0:")},
+            {QStringLiteral("Haus & Garten"),
+             QStringLiteral("/?mode=zap&path=1:0:1:10b:f:1c:1860000:0:0:0:")},
+            {QStringLiteral("\u0411\u041d\u0422 1"),
+             QStringLiteral("/?mode=zap&path=1:0:1:72:251c:d5:820000:0:0:0:")},
+            {QStringLiteral("SVT1 V\u00e4sternorrland"),
+             QStringLiteral("/?mode=zap&path=1:0:1:1d18:1b:46:e080000:0:0:0:")},
         };
         QCOMPARE(channels, expected);
     }
@@ -92,22 +108,29 @@ private slots:
         const QString ref = QStringLiteral("/?mode=zap&path=1:0:1:6dca:44d:1:c00000:0:0:0:");
         const QList<ListEntry> ard = {{QStringLiteral("ARD"), ref}};
         QTest::newRow("double quotes") << QStringLiteral("<a href=\"%1\">ARD</a>").arg(ref) << ard;
-        QTest::newRow("blank after the tag") << QStringLiteral("<a href=\"%1\"> ARD </a>").arg(ref) << ard;
+        QTest::newRow("blank after the tag")
+            << QStringLiteral("<a href=\"%1\"> ARD </a>").arg(ref) << ard;
         QTest::newRow("single quotes") << QStringLiteral("<a href='%1'>ARD</a>").arg(ref) << ard;
         QTest::newRow("no quotes") << QStringLiteral("<a href=%1>ARD</a>").arg(ref) << ard;
-        QTest::newRow("attribute after the link") << QStringLiteral("<a href=\"%1\" class=\"x\">ARD</a>").arg(ref) << ard;
-        QTest::newRow("upper-case closing tag") << QStringLiteral("<A HREF=\"%1\">ARD</A>").arg(ref) << ard;
-        QTest::newRow("empty name") << QStringLiteral("<a href=\"%1\"></a>").arg(ref)
-                                    << QList<ListEntry>{{QString(), ref}};
+        QTest::newRow("attribute after the link")
+            << QStringLiteral("<a href=\"%1\" class=\"x\">ARD</a>").arg(ref) << ard;
+        QTest::newRow("upper-case closing tag")
+            << QStringLiteral("<A HREF=\"%1\">ARD</A>").arg(ref) << ard;
+        QTest::newRow("empty name")
+            << QStringLiteral("<a href=\"%1\"></a>").arg(ref) << QList<ListEntry>{{QString(), ref}};
         // A value that cannot be cut out is empty, never the previous channel's.
         QTest::newRow("closing link tag missing in the last link")
-            << QStringLiteral("<a href=\"%1\">ARD</a><a href=\"/?mode=zap&path=1:0:1:2:2:1:c00000:0:0:0:\">Cut").arg(ref)
-            << QList<ListEntry>{{QStringLiteral("ARD"), ref},
-                                {QString(), QStringLiteral("/?mode=zap&path=1:0:1:2:2:1:c00000:0:0:0:")}};
+            << QStringLiteral("<a href=\"%1\">ARD</a><a "
+                              "href=\"/?mode=zap&path=1:0:1:2:2:1:c00000:0:0:0:\">Cut")
+                   .arg(ref)
+            << QList<ListEntry>{
+                   {QStringLiteral("ARD"), ref},
+                   {QString(), QStringLiteral("/?mode=zap&path=1:0:1:2:2:1:c00000:0:0:0:")}};
         QTest::newRow("page ends inside the link")
             << QStringLiteral("<a href=\"%1\">ARD</a><a href=\"/?mode=zap&path=1:0:1:2").arg(ref)
             << QList<ListEntry>{{QStringLiteral("ARD"), ref}, {QString(), QString()}};
-        QTest::newRow("no channel links") << decodedFixture("e1_zap_bouquets.html") << QList<ListEntry>{};
+        QTest::newRow("no channel links")
+            << decodedFixture("e1_zap_bouquets.html") << QList<ListEntry>{};
     }
     void channelLinkForms()
     {
@@ -118,7 +141,8 @@ private slots:
 
     void channelReferenceForLog()
     {
-        QCOMPARE(E1Lists::channelReferenceForLog(QStringLiteral("/?mode=zap&path=1:0:1:6dca:44d:1:c00000:0:0:0:")),
+        QCOMPARE(E1Lists::channelReferenceForLog(
+                     QStringLiteral("/?mode=zap&path=1:0:1:6dca:44d:1:c00000:0:0:0:")),
                  QStringLiteral("=1:0:1:6dca:44d:1:c00000:0:0:0:"));
         QCOMPARE(E1Lists::channelReferenceForLog(QString()), QString());
     }

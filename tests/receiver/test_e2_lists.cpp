@@ -5,18 +5,19 @@
 #include <QTest>
 
 namespace {
-const QString Favourites = QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet");
+const QString Favourites = QStringLiteral(
+    "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet");
 
 QString entry(const QString &reference, const QString &name)
 {
-    return QStringLiteral("\t<e2service>\n\t\t<e2servicereference>") + reference
-           + QStringLiteral("</e2servicereference>\n\t\t<e2servicename>") + name
-           + QStringLiteral("</e2servicename>\n\t</e2service>\n");
+    return QStringLiteral("\t<e2service>\n\t\t<e2servicereference>") + reference +
+           QStringLiteral("</e2servicereference>\n\t\t<e2servicename>") + name +
+           QStringLiteral("</e2servicename>\n\t</e2service>\n");
 }
 QString list(const QString &entries)
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2servicelist>\n") + entries
-           + QStringLiteral("</e2servicelist>\n");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2servicelist>\n") +
+           entries + QStringLiteral("</e2servicelist>\n");
 }
 } // namespace
 
@@ -39,11 +40,14 @@ private slots:
         const QList<ListEntry> expected = {
             {QStringLiteral("Favourites (TV)"), Favourites},
             {QStringLiteral("Nachrichten & Wetter"),
-             QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.nachrichten.tv\" ORDER BY bouquet")},
+             QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.nachrichten.tv\" ORDER "
+                            "BY bouquet")},
             {QStringLiteral("\u00d6sterreich \u00b7 S\u00fcd"),
-             QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.oesterreich.tv\" ORDER BY bouquet")},
+             QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.oesterreich.tv\" ORDER "
+                            "BY bouquet")},
             {QStringLiteral("\u0411\u0430\u043b\u043a\u0430\u043d \u00abHD\u00bb"),
-             QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.balkan.tv\" ORDER BY bouquet")},
+             QStringLiteral(
+                 "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.balkan.tv\" ORDER BY bouquet")},
         };
         QCOMPARE(parsed.entries, expected);
     }
@@ -54,29 +58,42 @@ private slots:
         QTest::addColumn<QList<ListEntry>>("expected");
         QTest::addColumn<bool>("failed");
         QTest::newRow("no entries") << list({}) << QList<ListEntry>{} << false;
-        QTest::newRow("not a list at all") << QStringLiteral("<html>404</html>") << QList<ListEntry>{} << false;
+        QTest::newRow("not a list at all")
+            << QStringLiteral("<html>404</html>") << QList<ListEntry>{} << false;
         QTest::newRow("text after BY bouquet is not part of the reference")
             << list(entry(Favourites + QStringLiteral(" LIMIT 5"), QStringLiteral("Fav")))
             << QList<ListEntry>{{QStringLiteral("Fav"), Favourites}} << false;
         QTest::newRow("tags in another letter case")
-            << QStringLiteral("<E2SERVICEREFERENCE>1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"a.tv\" ORDER by BOUQUET</E2SERVICEREFERENCE><E2ServiceName>A</E2ServiceName>")
-            << QList<ListEntry>{{QStringLiteral("A"), QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"a.tv\" ORDER by BOUQUET")}}
+            << QStringLiteral("<E2SERVICEREFERENCE>1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"a.tv\" ORDER "
+                              "by BOUQUET</E2SERVICEREFERENCE><E2ServiceName>A</E2ServiceName>")
+            << QList<ListEntry>{{QStringLiteral("A"),
+                                 QStringLiteral(
+                                     "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"a.tv\" ORDER by BOUQUET")}}
             << false;
-        QTest::newRow("no BY bouquet anywhere after an entry: the fill fails after the entries before it")
-            << list(entry(Favourites, QStringLiteral("Fav")) + entry(QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:"), QStringLiteral("Chan")))
+        QTest::newRow(
+            "no BY bouquet anywhere after an entry: the fill fails after the entries before it")
+            << list(entry(Favourites, QStringLiteral("Fav")) +
+                    entry(QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:"), QStringLiteral("Chan")))
             << QList<ListEntry>{{QStringLiteral("Fav"), Favourites}} << true;
         QTest::newRow("BY bouquet only in a later entry: the reference runs up to it")
-            << list(entry(QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:"), QStringLiteral("Chan")) + entry(Favourites, QStringLiteral("Fav")))
+            << list(entry(QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:"), QStringLiteral("Chan")) +
+                    entry(Favourites, QStringLiteral("Fav")))
             << QList<ListEntry>{{QStringLiteral("Fav"),
-                                 QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:</e2servicereference>\n\t\t<e2servicename>Chan</e2servicename>\n\t</e2service>\n\t<e2service>\n\t\t<e2servicereference>")
-                                     + Favourites}}
+                                 QStringLiteral(
+                                     "1:0:1:1:1:1:C00000:0:0:0:</"
+                                     "e2servicereference>\n\t\t<e2servicename>Chan</"
+                                     "e2servicename>\n\t</"
+                                     "e2service>\n\t<e2service>\n\t\t<e2servicereference>") +
+                                     Favourites}}
             << false;
         QTest::newRow("name element missing")
-            << list(QStringLiteral("<e2servicereference>") + Favourites + QStringLiteral("</e2servicereference>"))
+            << list(QStringLiteral("<e2servicereference>") + Favourites +
+                    QStringLiteral("</e2servicereference>"))
             << QList<ListEntry>{} << true;
         QTest::newRow("closing name tag missing")
-            << list(entry(Favourites, QStringLiteral("Fav")) + QStringLiteral("<e2servicereference>") + Favourites
-                    + QStringLiteral("</e2servicereference><e2servicename>Cut"))
+            << list(entry(Favourites, QStringLiteral("Fav")) +
+                    QStringLiteral("<e2servicereference>") + Favourites +
+                    QStringLiteral("</e2servicereference><e2servicename>Cut"))
             << QList<ListEntry>{{QStringLiteral("Fav"), Favourites}} << true;
     }
     void bouquetEdgeCases()
@@ -91,18 +108,28 @@ private slots:
 
     void channelsOfABouquet()
     {
-        const QList<ListEntry> channels = E2Lists::channels(decodedFixture("e2_owif_getservices_channels.xml"));
+        const QList<ListEntry> channels =
+            E2Lists::channels(decodedFixture("e2_owif_getservices_channels.xml"));
         const QList<ListEntry> expected = {
             {QStringLiteral("\u2022\u2022\u2022 Nachrichten \u2022\u2022\u2022"),
-             QStringLiteral("1%3A64%3A3%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A%3A\u2022\u2022\u2022 Nachrichten \u2022\u2022\u2022")},
-            {QStringLiteral("Das Erste HD"), QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")},
-            {QStringLiteral("WDR HD K\u00f6ln"), QStringLiteral("1%3A0%3A19%3A6EAC%3A3FD%3A1%3AC00000%3A0%3A0%3A0%3A")},
-            {QStringLiteral("Sky Sport & Co"), QStringLiteral("1%3A0%3A1%3A14BE%3A407%3A1%3AC00000%3A0%3A0%3A0%3A")},
-            {QStringLiteral("Mein Erstes"), QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A%3AMein Erstes")},
-            {QStringLiteral("\u0411\u041d\u0422 2"), QStringLiteral("1%3A0%3A16%3A72%3A251C%3AD5%3A820000%3A0%3A0%3A0%3A")},
-            {QStringLiteral("&lt;n/a&gt;"), QStringLiteral("1%3A64%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A")},
+             QStringLiteral("1%3A64%3A3%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A%3A\u2022\u2022\u2022 "
+                            "Nachrichten \u2022\u2022\u2022")},
+            {QStringLiteral("Das Erste HD"),
+             QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")},
+            {QStringLiteral("WDR HD K\u00f6ln"),
+             QStringLiteral("1%3A0%3A19%3A6EAC%3A3FD%3A1%3AC00000%3A0%3A0%3A0%3A")},
+            {QStringLiteral("Sky Sport & Co"),
+             QStringLiteral("1%3A0%3A1%3A14BE%3A407%3A1%3AC00000%3A0%3A0%3A0%3A")},
+            {QStringLiteral("Mein Erstes"),
+             QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A%3AMein Erstes")},
+            {QStringLiteral("\u0411\u041d\u0422 2"),
+             QStringLiteral("1%3A0%3A16%3A72%3A251C%3AD5%3A820000%3A0%3A0%3A0%3A")},
+            {QStringLiteral("&lt;n/a&gt;"),
+             QStringLiteral("1%3A64%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A")},
             {QStringLiteral("Netz &lt;Test&gt; & mehr"),
-             QStringLiteral("4097%3A0%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3Ahttp%3a//192.0.2.7%3a8001/1%3a0%3a19%3a2B66%3a3F3%3a1%3aC00000%3a0%3a0%3a0%3a%3ANetz &lt;Test&gt; & mehr")},
+             QStringLiteral(
+                 "4097%3A0%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3Ahttp%3a//192.0.2.7%3a8001/"
+                 "1%3a0%3a19%3a2B66%3a3F3%3a1%3aC00000%3a0%3a0%3a0%3a%3ANetz &lt;Test&gt; & mehr")},
         };
         QCOMPARE(channels, expected);
     }
@@ -113,25 +140,34 @@ private slots:
         QTest::addColumn<QList<ListEntry>>("expected");
         QTest::newRow("no entries") << list({}) << QList<ListEntry>{};
         QTest::newRow("reference as in the example")
-            << list(entry(QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:"), QStringLiteral("Das Erste HD")))
-            << QList<ListEntry>{{QStringLiteral("Das Erste HD"), QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")}};
+            << list(entry(QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:"),
+                          QStringLiteral("Das Erste HD")))
+            << QList<ListEntry>{
+                   {QStringLiteral("Das Erste HD"),
+                    QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")}};
         // A value whose closing tag is missing is empty: it never repeats the value of the
         // entry before it.
         QTest::newRow("closing name tag missing in the last entry")
-            << list(entry(QStringLiteral("1:0:1:A:1:1:0:0:0:0:"), QStringLiteral("Alpha"))
-                    + QStringLiteral("<e2servicereference>1:0:1:B:1:1:0:0:0:0:</e2servicereference><e2servicename>Bet"))
-            << QList<ListEntry>{{QStringLiteral("Alpha"), QStringLiteral("1%3A0%3A1%3AA%3A1%3A1%3A0%3A0%3A0%3A0%3A")},
-                                {QString(), QStringLiteral("1%3A0%3A1%3AB%3A1%3A1%3A0%3A0%3A0%3A0%3A")}};
+            << list(entry(QStringLiteral("1:0:1:A:1:1:0:0:0:0:"), QStringLiteral("Alpha")) +
+                    QStringLiteral("<e2servicereference>1:0:1:B:1:1:0:0:0:0:</"
+                                   "e2servicereference><e2servicename>Bet"))
+            << QList<ListEntry>{
+                   {QStringLiteral("Alpha"),
+                    QStringLiteral("1%3A0%3A1%3AA%3A1%3A1%3A0%3A0%3A0%3A0%3A")},
+                   {QString(), QStringLiteral("1%3A0%3A1%3AB%3A1%3A1%3A0%3A0%3A0%3A0%3A")}};
         // ... and the name search does not start over from the top of the page.
         QTest::newRow("closing reference tag missing in the last entry")
-            << list(entry(QStringLiteral("1:0:1:A:1:1:0:0:0:0:"), QStringLiteral("Alpha"))
-                    + QStringLiteral("<e2servicereference>1:0:1:B:1:1:0:0:0:0:"))
-            << QList<ListEntry>{{QStringLiteral("Alpha"), QStringLiteral("1%3A0%3A1%3AA%3A1%3A1%3A0%3A0%3A0%3A0%3A")},
+            << list(entry(QStringLiteral("1:0:1:A:1:1:0:0:0:0:"), QStringLiteral("Alpha")) +
+                    QStringLiteral("<e2servicereference>1:0:1:B:1:1:0:0:0:0:"))
+            << QList<ListEntry>{{QStringLiteral("Alpha"),
+                                 QStringLiteral("1%3A0%3A1%3AA%3A1%3A1%3A0%3A0%3A0%3A0%3A")},
                                 {QString(), QString()}};
         QTest::newRow("page of another request: its references become channels")
             << list(entry(Favourites, QStringLiteral("Fav")))
-            << QList<ListEntry>{{QStringLiteral("Fav"),
-                                 QStringLiteral("1%3A7%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3AFROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet")}};
+            << QList<ListEntry>{
+                   {QStringLiteral("Fav"),
+                    QStringLiteral("1%3A7%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3AFROM BOUQUET "
+                                   "\"userbouquet.favourites.tv\" ORDER BY bouquet")}};
     }
     void channelEdgeCases()
     {

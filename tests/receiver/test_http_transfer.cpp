@@ -39,14 +39,18 @@ public:
     }
     QString url(const char *path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
+        return QStringLiteral("http://127.0.0.1:%1%2")
+            .arg(m_server.serverPort())
+            .arg(QLatin1String(path));
     }
     QList<QByteArray> heads;
 
-    static void reply(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &extraHeaders = {})
+    static void reply(QTcpSocket *socket, int status, const QByteArray &body,
+                      const QByteArray &extraHeaders = {})
     {
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: text/xml\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body);
+        socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                      " Status\r\nContent-Type: text/xml\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body);
     }
 
 private:
@@ -73,7 +77,9 @@ class TestHttpTransfer : public QObject
 private slots:
     void fetchesThePage()
     {
-        ScriptedServer server([](QTcpSocket *s, const QByteArray &) { ScriptedServer::reply(s, 200, "<e2servicelist/>"); });
+        ScriptedServer server([](QTcpSocket *s, const QByteArray &) {
+            ScriptedServer::reply(s, 200, "<e2servicelist/>");
+        });
         HttpTransfer inet;
         const HttpResult result = inet.OpenURL(server.url("/web/getservices"));
         QVERIFY2(result.ok, qPrintable(result.error));
@@ -92,14 +98,19 @@ private slots:
     void failures()
     {
         QFETCH(int, status);
-        ScriptedServer server([status](QTcpSocket *s, const QByteArray &) { ScriptedServer::reply(s, status, "error page"); });
+        ScriptedServer server([status](QTcpSocket *s, const QByteArray &) {
+            ScriptedServer::reply(s, status, "error page");
+        });
         HttpTransfer inet;
-        const QString url = server.url("/web/getservices").replace(QStringLiteral("http://"), QStringLiteral("http://root:Geheim7@"));
+        const QString url =
+            server.url("/web/getservices")
+                .replace(QStringLiteral("http://"), QStringLiteral("http://root:Geheim7@"));
         const HttpResult result = inet.OpenURL(url);
         QVERIFY(!result.ok);
         QVERIFY(result.body.isEmpty());
         // The reason names the status, and never the address with its password.
-        QVERIFY2(result.error.startsWith(QStringLiteral("HTTP status %1").arg(status)), qPrintable(result.error));
+        QVERIFY2(result.error.startsWith(QStringLiteral("HTTP status %1").arg(status)),
+                 qPrintable(result.error));
         QVERIFY(!result.error.contains(QStringLiteral("Geheim7")));
     }
 
@@ -114,7 +125,8 @@ private slots:
         HttpTransfer inet;
         QElapsedTimer clock;
         clock.start();
-        const HttpResult result = inet.OpenURL(QStringLiteral("http://127.0.0.1:%1/pda").arg(closedPort));
+        const HttpResult result =
+            inet.OpenURL(QStringLiteral("http://127.0.0.1:%1/pda").arg(closedPort));
         QVERIFY(!result.ok);
         QVERIFY(clock.elapsed() < 5000);
     }
@@ -227,20 +239,26 @@ private slots:
     void basicAuthenticationFromTheAddress()
     {
         ScriptedServer server([](QTcpSocket *s, const QByteArray &head) {
-            const QByteArray expected = "\r\nAuthorization: Basic " + QByteArray("root:p@ss:w/rd").toBase64();
+            const QByteArray expected =
+                "\r\nAuthorization: Basic " + QByteArray("root:p@ss:w/rd").toBase64();
             if (head.contains(expected))
                 ScriptedServer::reply(s, 200, "welcome");
             else
-                ScriptedServer::reply(s, 401, "who are you", "WWW-Authenticate: Basic realm=\"dreambox\"\r\n");
+                ScriptedServer::reply(s, 401, "who are you",
+                                      "WWW-Authenticate: Basic realm=\"dreambox\"\r\n");
         });
         HttpTransfer inet;
-        const QString url = server.url("/web/powerstate").replace(QStringLiteral("http://"), QStringLiteral("http://root:p%40ss%3Aw%2Frd@"));
+        const QString url =
+            server.url("/web/powerstate")
+                .replace(QStringLiteral("http://"), QStringLiteral("http://root:p%40ss%3Aw%2Frd@"));
         const HttpResult result = inet.OpenURL(url);
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.body, QByteArray("welcome"));
 
         HttpTransfer other;
-        const QString wrong = server.url("/web/powerstate").replace(QStringLiteral("http://"), QStringLiteral("http://root:nope@"));
+        const QString wrong =
+            server.url("/web/powerstate")
+                .replace(QStringLiteral("http://"), QStringLiteral("http://root:nope@"));
         QVERIFY(!other.OpenURL(wrong).ok);
     }
 };

@@ -20,16 +20,27 @@ private slots:
         QTest::addColumn<QString>("marker");
         QTest::addColumn<qsizetype>("start");
         QTest::addColumn<Position>("expected");
-        QTest::newRow("first match") << "xx<e2ServiceName>a" << "<e2servicename>" << qsizetype(1) << Position(3);
-        QTest::newRow("match at start position") << "abcabc" << "abc" << qsizetype(4) << Position(4);
-        QTest::newRow("ignores letter case") << "ab<B>x" << "<b>" << qsizetype(1) << Position(3);
-        QTest::newRow("none after start") << "abcabc" << "abc" << qsizetype(5) << Position(0);
-        QTest::newRow("absent") << "abc" << "zz" << qsizetype(1) << Position(0);
-        QTest::newRow("start beyond the text") << "abc" << "c" << qsizetype(9) << Position(0);
-        QTest::newRow("empty text") << "" << "a" << qsizetype(1) << Position(0);
-        QTest::newRow("continuing from a miss is out of range") << "abc" << "a" << qsizetype(0) << Position();
-        QTest::newRow("negative start is out of range") << "abc" << "a" << qsizetype(-3) << Position();
-        QTest::newRow("non-Latin letters fold") << "xxБНТ" << "бнт" << qsizetype(1) << Position(3);
+        QTest::newRow("first match") << "xx<e2ServiceName>a"
+                                     << "<e2servicename>" << qsizetype(1) << Position(3);
+        QTest::newRow("match at start position") << "abcabc"
+                                                 << "abc" << qsizetype(4) << Position(4);
+        QTest::newRow("ignores letter case") << "ab<B>x"
+                                             << "<b>" << qsizetype(1) << Position(3);
+        QTest::newRow("none after start") << "abcabc"
+                                          << "abc" << qsizetype(5) << Position(0);
+        QTest::newRow("absent") << "abc"
+                                << "zz" << qsizetype(1) << Position(0);
+        QTest::newRow("start beyond the text") << "abc"
+                                               << "c" << qsizetype(9) << Position(0);
+        QTest::newRow("empty text") << ""
+                                    << "a" << qsizetype(1) << Position(0);
+        QTest::newRow("continuing from a miss is out of range")
+            << "abc"
+            << "a" << qsizetype(0) << Position();
+        QTest::newRow("negative start is out of range") << "abc"
+                                                        << "a" << qsizetype(-3) << Position();
+        QTest::newRow("non-Latin letters fold") << "xxБНТ"
+                                                << "бнт" << qsizetype(1) << Position(3);
     }
     void find()
     {
@@ -48,9 +59,12 @@ private slots:
         QTest::addColumn<qsizetype>("start");
         QTest::addColumn<qsizetype>("length");
         QTest::addColumn<Text>("expected");
-        QTest::newRow("inside") << "abcdef" << qsizetype(2) << qsizetype(3) << Text(QStringLiteral("bcd"));
-        QTest::newRow("shorter at the end") << "abcdef" << qsizetype(5) << qsizetype(4) << Text(QStringLiteral("ef"));
-        QTest::newRow("empty beyond the end") << "abc" << qsizetype(7) << qsizetype(4) << Text(QString());
+        QTest::newRow("inside") << "abcdef" << qsizetype(2) << qsizetype(3)
+                                << Text(QStringLiteral("bcd"));
+        QTest::newRow("shorter at the end")
+            << "abcdef" << qsizetype(5) << qsizetype(4) << Text(QStringLiteral("ef"));
+        QTest::newRow("empty beyond the end")
+            << "abc" << qsizetype(7) << qsizetype(4) << Text(QString());
         QTest::newRow("zero length") << "abc" << qsizetype(2) << qsizetype(0) << Text(QString());
         QTest::newRow("negative length") << "abc" << qsizetype(2) << qsizetype(-1) << Text();
         QTest::newRow("start 0") << "abc" << qsizetype(0) << qsizetype(2) << Text();
@@ -91,8 +105,9 @@ private slots:
     {
         QRandomGenerator random(20241115);
         const QString alphabet = QStringLiteral("ab<>/Ab");
-        const QStringList markers = {QStringLiteral("<a"), QStringLiteral("b>"), QStringLiteral("/"),
-                                     QStringLiteral("ab<"), QStringLiteral("<>")};
+        const QStringList markers = {QStringLiteral("<a"), QStringLiteral("b>"),
+                                     QStringLiteral("/"), QStringLiteral("ab<"),
+                                     QStringLiteral("<>")};
         for (int round = 0; round < 300; ++round) {
             QString text;
             const int length = random.bounded(0, 60);

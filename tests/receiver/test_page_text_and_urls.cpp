@@ -14,13 +14,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("umlaut, two bytes, one character") << QByteArray("K\xc3\xb6ln") << QStringLiteral("K\u00f6ln");
-        QTest::newRow("Cyrillic") << QByteArray("\xd0\x91\xd0\x9d\xd0\xa2 2") << QStringLiteral("\u0411\u041d\u0422 2");
+        QTest::newRow("umlaut, two bytes, one character")
+            << QByteArray("K\xc3\xb6ln") << QStringLiteral("K\u00f6ln");
+        QTest::newRow("Cyrillic") << QByteArray("\xd0\x91\xd0\x9d\xd0\xa2 2")
+                                  << QStringLiteral("\u0411\u041d\u0422 2");
         QTest::newRow("empty body") << QByteArray() << QString();
         QTest::newRow("invalid byte becomes the replacement character")
-            << QByteArray("a\xff" "b") << QStringLiteral("a\ufffdb");
-        QTest::newRow("Latin-1 umlaut is not UTF-8") << QByteArray("K\xf6ln") << QStringLiteral("K\ufffdln");
-        QTest::newRow("sequence cut at the end") << QByteArray("ab\xc3") << QStringLiteral("ab\ufffd");
+            << QByteArray("a\xff"
+                          "b")
+            << QStringLiteral("a\ufffdb");
+        QTest::newRow("Latin-1 umlaut is not UTF-8")
+            << QByteArray("K\xf6ln") << QStringLiteral("K\ufffdln");
+        QTest::newRow("sequence cut at the end")
+            << QByteArray("ab\xc3") << QStringLiteral("ab\ufffd");
     }
     void decodeUtf8()
     {
@@ -43,9 +49,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("umlauts and a three-byte character") << QByteArray("K\xc3\xb6ln \xe2\x80\xa2 \xf0\x9f\x93\xba ok\r\n")
-                                                            << QStringLiteral("K\u00f6ln \u2022 \U0001F4FA ok\r\n");
-        QTest::newRow("telnet option bytes") << QByteArray("\xff\xfb\x01login: ") << QStringLiteral("\ufffd\ufffd\x01login: ");
+        QTest::newRow("umlauts and a three-byte character")
+            << QByteArray("K\xc3\xb6ln \xe2\x80\xa2 \xf0\x9f\x93\xba ok\r\n")
+            << QStringLiteral("K\u00f6ln \u2022 \U0001F4FA ok\r\n");
+        QTest::newRow("telnet option bytes")
+            << QByteArray("\xff\xfb\x01login: ") << QStringLiteral("\ufffd\ufffd\x01login: ");
         QTest::newRow("invalid sequence") << QByteArray("a\xc3(b") << QStringLiteral("a\ufffd(b");
     }
     void decodeUtf8InChunks()
@@ -71,13 +79,20 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one") << "Sport &amp; Co" << "Sport & Co";
-        QTest::newRow("two in a row") << "&amp;&amp;" << "&&";
-        QTest::newRow("doubly escaped less-than keeps one level") << "&amp;lt;" << "&lt;";
-        QTest::newRow("doubly escaped ampersand keeps one level") << "A&amp;amp;T" << "A&amp;T";
-        QTest::newRow("other entities stay") << "&quot;x&quot; &lt;&gt; &#160; &apos;" << "&quot;x&quot; &lt;&gt; &#160; &apos;";
-        QTest::newRow("case-sensitive") << "&AMP; &Amp;" << "&AMP; &Amp;";
-        QTest::newRow("bare ampersand") << "a & b" << "a & b";
+        QTest::newRow("one") << "Sport &amp; Co"
+                             << "Sport & Co";
+        QTest::newRow("two in a row") << "&amp;&amp;"
+                                      << "&&";
+        QTest::newRow("doubly escaped less-than keeps one level") << "&amp;lt;"
+                                                                  << "&lt;";
+        QTest::newRow("doubly escaped ampersand keeps one level") << "A&amp;amp;T"
+                                                                  << "A&amp;T";
+        QTest::newRow("other entities stay") << "&quot;x&quot; &lt;&gt; &#160; &apos;"
+                                             << "&quot;x&quot; &lt;&gt; &#160; &apos;";
+        QTest::newRow("case-sensitive") << "&AMP; &Amp;"
+                                        << "&AMP; &Amp;";
+        QTest::newRow("bare ampersand") << "a & b"
+                                        << "a & b";
     }
     void unescapeAmpersands()
     {
@@ -92,21 +107,33 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("without authentication") << false << "root" << "secret"
+        QTest::newRow("without authentication") << false << "root"
+                                                << "secret"
                                                 << "http://192.168.0.10/web/getservices";
-        QTest::newRow("plain credentials as typed") << true << "root" << "dreambox"
-                                                    << "http://root:dreambox@192.168.0.10/web/getservices";
-        QTest::newRow("empty credentials") << true << "" << ""
+        QTest::newRow("plain credentials as typed")
+            << true << "root"
+            << "dreambox"
+            << "http://root:dreambox@192.168.0.10/web/getservices";
+        QTest::newRow("empty credentials") << true << ""
+                                           << ""
                                            << "http://:@192.168.0.10/web/getservices";
-        QTest::newRow("empty password") << true << "root" << ""
+        QTest::newRow("empty password") << true << "root"
+                                        << ""
                                         << "http://root:@192.168.0.10/web/getservices";
-        QTest::newRow("sub-delimiters stay") << true << "a.b_c~d-e" << "x!$&'()*+,;=y"
-                                             << "http://a.b_c~d-e:x!$&'()*+,;=y@192.168.0.10/web/getservices";
-        QTest::newRow("at sign and colon") << true << "ro:ot" << "p@ss:w"
-                                           << "http://ro%3Aot:p%40ss%3Aw@192.168.0.10/web/getservices";
-        QTest::newRow("slash, hash, question mark, percent") << true << "root" << "a/b#c?d%41"
-                                           << "http://root:a%2Fb%23c%3Fd%2541@192.168.0.10/web/getservices";
-        QTest::newRow("non-ASCII") << true << "root" << "p\u00e4ss"
+        QTest::newRow("sub-delimiters stay")
+            << true << "a.b_c~d-e"
+            << "x!$&'()*+,;=y"
+            << "http://a.b_c~d-e:x!$&'()*+,;=y@192.168.0.10/web/getservices";
+        QTest::newRow("at sign and colon")
+            << true << "ro:ot"
+            << "p@ss:w"
+            << "http://ro%3Aot:p%40ss%3Aw@192.168.0.10/web/getservices";
+        QTest::newRow("slash, hash, question mark, percent")
+            << true << "root"
+            << "a/b#c?d%41"
+            << "http://root:a%2Fb%23c%3Fd%2541@192.168.0.10/web/getservices";
+        QTest::newRow("non-ASCII") << true << "root"
+                                   << "p\u00e4ss"
                                    << "http://root:p%C3%A4ss@192.168.0.10/web/getservices";
     }
     void build()
@@ -135,10 +162,12 @@ private slots:
     {
         const ReceiverAccess access{QStringLiteral("10.0.0.2"), QStringLiteral("ro@t"),
                                     QStringLiteral("geheim"), true};
-        const QString line = ReceiverUrl::forLog(access, QStringLiteral("/x"), QStringLiteral("UserPassword"));
+        const QString line =
+            ReceiverUrl::forLog(access, QStringLiteral("/x"), QStringLiteral("UserPassword"));
         QCOMPARE(line, QStringLiteral("http://ro@t:UserPassword@10.0.0.2/x"));
         QVERIFY(!line.contains(QStringLiteral("geheim")));
-        const ReceiverAccess open{QStringLiteral("10.0.0.2"), QStringLiteral("root"), QStringLiteral("geheim"), false};
+        const ReceiverAccess open{QStringLiteral("10.0.0.2"), QStringLiteral("root"),
+                                  QStringLiteral("geheim"), false};
         QCOMPARE(ReceiverUrl::forLog(open, QStringLiteral("/x"), QStringLiteral("UserPassword")),
                  QStringLiteral("http://10.0.0.2/x"));
     }
@@ -149,7 +178,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("bouquet: blanks and quotation marks")
             << "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet"
-            << "1:7:1:0:0:0:0:0:0:0:FROM%20BOUQUET%20%22userbouquet.favourites.tv%22%20ORDER%20BY%20bouquet";
+            << "1:7:1:0:0:0:0:0:0:0:FROM%20BOUQUET%20%22userbouquet.favourites.tv%22%20ORDER%20BY%"
+               "20bouquet";
         QTest::newRow("channel: %3A is sent as it stands")
             << "1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A"
             << "1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A";
@@ -161,8 +191,10 @@ private slots:
         const QString encoded = ReceiverUrl::encodeServiceReference(reference);
         QCOMPARE(encoded, expected);
         // The HTTP client sends the query exactly so: nothing decoded or encoded again.
-        const QUrl url(QStringLiteral("http://h/web/getservices?sRef=") + encoded, QUrl::TolerantMode);
-        QCOMPARE(url.toEncoded(), (QStringLiteral("http://h/web/getservices?sRef=") + expected).toLatin1());
+        const QUrl url(QStringLiteral("http://h/web/getservices?sRef=") + encoded,
+                       QUrl::TolerantMode);
+        QCOMPARE(url.toEncoded(),
+                 (QStringLiteral("http://h/web/getservices?sRef=") + expected).toLatin1());
     }
 };
 

@@ -19,7 +19,8 @@ QByteArray fileBytes(const QString &path)
 
 QString cacheFile(ReceiverWindow &rig, bool enigma1)
 {
-    return rig.desktop.files().cacheFolder + (enigma1 ? QStringLiteral("/db_ch_e1.lst") : QStringLiteral("/db_ch_e2.lst"));
+    return rig.desktop.files().cacheFolder +
+           (enigma1 ? QStringLiteral("/db_ch_e1.lst") : QStringLiteral("/db_ch_e2.lst"));
 }
 
 // Both pairs of lists have one reference for every name.
@@ -71,26 +72,41 @@ private slots:
         QCOMPARE(fileBytes(cacheFile(rig, enigma1)), savedList);
         QStringList expected;
         if (enigma1) {
-            expected = {QStringLiteral("****"), QStringLiteral("Button pressed: Fill Bouquetlist for E1 Images..!"),
-                        QStringLiteral("****"), QStringLiteral("Calling Fill Bouquets E1 Image:"),
-                        QStringLiteral("Fill Bouquet button disabled!"), QStringLiteral("Clean Bouquet and Channel list done.."),
-                        QStringLiteral("HTTP RequestTimout set to 15 sec"), QStringLiteral("HTTP Authentication NOT selected!"),
-                        QStringLiteral("ERROR: Please check your settings..!"), QStringLiteral("End of Fill Bouquets E1 Image:"),
-                        QStringLiteral("****"), QStringLiteral("Fill Bouquetlist for E1 Images done..!"), QStringLiteral("****")};
+            expected = {QStringLiteral("****"),
+                        QStringLiteral("Button pressed: Fill Bouquetlist for E1 Images..!"),
+                        QStringLiteral("****"),
+                        QStringLiteral("Calling Fill Bouquets E1 Image:"),
+                        QStringLiteral("Fill Bouquet button disabled!"),
+                        QStringLiteral("Clean Bouquet and Channel list done.."),
+                        QStringLiteral("HTTP RequestTimout set to 15 sec"),
+                        QStringLiteral("HTTP Authentication NOT selected!"),
+                        QStringLiteral("ERROR: Please check your settings..!"),
+                        QStringLiteral("End of Fill Bouquets E1 Image:"),
+                        QStringLiteral("****"),
+                        QStringLiteral("Fill Bouquetlist for E1 Images done..!"),
+                        QStringLiteral("****")};
             QCOMPARE(rig.desktop.messageBoxes.size(), 0);
             QVERIFY(w.Notice->isVisible());
-            QVERIFY2(w.Notice->text().contains(QStringLiteral("did not answer")), qPrintable(w.Notice->text()));
+            QVERIFY2(w.Notice->text().contains(QStringLiteral("did not answer")),
+                     qPrintable(w.Notice->text()));
         } else {
-            expected = {QStringLiteral("****"), QStringLiteral("Button pressed: Fill Bouquetlist for E2 Images..!"),
-                        QStringLiteral("****"), QStringLiteral("Calling Fill Bouquets E2 Image:"),
-                        QStringLiteral("Button Fill Bouquet disabled!"), QStringLiteral("Cleanup of lists done!"),
-                        QStringLiteral("HTTP request timout set to 15 sec"), QStringLiteral("HTTP Authentication NOT selected!"),
+            expected = {QStringLiteral("****"),
+                        QStringLiteral("Button pressed: Fill Bouquetlist for E2 Images..!"),
+                        QStringLiteral("****"),
+                        QStringLiteral("Calling Fill Bouquets E2 Image:"),
+                        QStringLiteral("Button Fill Bouquet disabled!"),
+                        QStringLiteral("Cleanup of lists done!"),
+                        QStringLiteral("HTTP request timout set to 15 sec"),
+                        QStringLiteral("HTTP Authentication NOT selected!"),
                         QStringLiteral("Got error in function! Check if settings are correct!"),
-                        QStringLiteral("End of Fill Bouquets E2 Image..!"), QStringLiteral("****"),
-                        QStringLiteral("Fill Bouquetlist for E2 Images..!"), QStringLiteral("****")};
+                        QStringLiteral("End of Fill Bouquets E2 Image..!"),
+                        QStringLiteral("****"),
+                        QStringLiteral("Fill Bouquetlist for E2 Images..!"),
+                        QStringLiteral("****")};
             // Its own message box, and no second message in the window.
             QCOMPARE(rig.desktop.messageBoxes.size(), 1);
-            QCOMPARE(rig.desktop.messageBoxes.at(0).text, QStringLiteral("A error occurd.. Please check your settings!"));
+            QCOMPARE(rig.desktop.messageBoxes.at(0).text,
+                     QStringLiteral("A error occurd.. Please check your settings!"));
             QVERIFY(w.Notice->isHidden());
         }
         COMPARE_LINES(rig.newLog(), expected);
@@ -139,7 +155,8 @@ private slots:
         QCOMPARE(w.List4->count(), 0);
         verifyAligned(w);
         QCOMPARE(w.Http_Response, bouquetPage);
-        QVERIFY2(w.Notice->text().contains(QStringLiteral("HTTP status 500")), qPrintable(w.Notice->text()));
+        QVERIFY2(w.Notice->text().contains(QStringLiteral("HTTP status 500")),
+                 qPrintable(w.Notice->text()));
     }
 
     // A page cut off in the middle: with its full length announced the client notices and the
@@ -170,10 +187,13 @@ private slots:
         QVERIFY(allChannels.size() >= 4);
 
         // The bouquet list, cut inside the second bouquet's name.
-        const QString bouquetPath = enigma1 ? QStringLiteral("/") : QStringLiteral("/web/getservices");
+        const QString bouquetPath =
+            enigma1 ? QStringLiteral("/") : QStringLiteral("/web/getservices");
         rig.sim->setPdaMode(true);
-        const QByteArray bouquetPage = rig.fetchPage(
-            enigma1 ? QStringLiteral("/?mode=zap&path=4097:7:0:6:0:0:0:0:0:0:") : QStringLiteral("/web/getservices"), false);
+        const QByteArray bouquetPage =
+            rig.fetchPage(enigma1 ? QStringLiteral("/?mode=zap&path=4097:7:0:6:0:0:0:0:0:0:")
+                                  : QStringLiteral("/web/getservices"),
+                          false);
         const QByteArray secondName = allBouquets.at(1).toUtf8();
         const int bouquetCut = int(bouquetPage.indexOf(secondName) + 3);
         Fault cut = Fault::truncate(Service::Web, bouquetPath, bouquetCut);
@@ -194,9 +214,12 @@ private slots:
         // The channel list, cut inside the third channel's name.
         rig.sim->clearFaults();
         w.Command2->click();
-        const QByteArray channelPage = rig.fetchPage(
-            enigma1 ? QStringLiteral("/?mode=zap&path=") + rig.sim->scenario().bouquets.at(0).reference
-                    : QStringLiteral("/web/getservices?sRef=") + rig.sim->scenario().bouquets.at(0).reference, false);
+        const QByteArray channelPage =
+            rig.fetchPage(enigma1 ? QStringLiteral("/?mode=zap&path=") +
+                                        rig.sim->scenario().bouquets.at(0).reference
+                                  : QStringLiteral("/web/getservices?sRef=") +
+                                        rig.sim->scenario().bouquets.at(0).reference,
+                          false);
         const int channelCut = int(channelPage.indexOf(allChannels.at(2).toUtf8()) + 2);
         cut = Fault::truncate(Service::Web, bouquetPath, channelCut);
         cut.announceFullLength = lengthAnnounced;
@@ -209,7 +232,8 @@ private slots:
             QVERIFY(w.Notice->isVisible());
         } else {
             // The two channels before the cut, then the cut one with what could be read of it.
-            QVERIFY2(w.List4->count() == 2 || w.List4->count() == 3, qPrintable(QString::number(w.List4->count())));
+            QVERIFY2(w.List4->count() == 2 || w.List4->count() == 3,
+                     qPrintable(QString::number(w.List4->count())));
             QCOMPARE(rig.visibleItems(w.List4).mid(0, 2), allChannels.mid(0, 2));
             QCOMPARE(w.List3.mid(0, 2), allChannelRefs.mid(0, 2));
         }
@@ -230,8 +254,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         Form1 &w = *rig.window;
-        rig.sim->addFault(Fault::replace(Service::Web, enigma1 ? QStringLiteral("/") : QStringLiteral("/web/getservices"),
-                                         "<html><body>Nothing to see here</body></html>"));
+        rig.sim->addFault(Fault::replace(
+            Service::Web, enigma1 ? QStringLiteral("/") : QStringLiteral("/web/getservices"),
+            "<html><body>Nothing to see here</body></html>"));
         w.Command2->click();
         QCOMPARE(w.List2->count(), 0);
         verifyAligned(w);
@@ -251,17 +276,21 @@ private slots:
             return;
         Form1 &w = *rig.window;
         w.Command2->click();
-        const QByteArray page =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2servicelist>\n"
-            "\t<e2service>\n\t\t<e2servicereference>1:0:19:283D:3FB:1:C00000:0:0:0:</e2servicereference>\n"
-            "\t\t<e2servicename>Das Erste HD</e2servicename>\n\t</e2service>\n"
-            "\t<e2service>\n\t\t<e2servicereference>1:0:19:2B66:3F3:1:C00000:0:0:0:</e2servicereference>\n"
-            "\t\t<e2servicename>ZDF HD\n\t</e2service>\n</e2servicelist>\n";
+        const QByteArray page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2servicelist>\n"
+                                "\t<e2service>\n\t\t<e2servicereference>1:0:19:283D:3FB:1:C00000:0:"
+                                "0:0:</e2servicereference>\n"
+                                "\t\t<e2servicename>Das Erste HD</e2servicename>\n\t</e2service>\n"
+                                "\t<e2service>\n\t\t<e2servicereference>1:0:19:2B66:3F3:1:C00000:0:"
+                                "0:0:</e2servicereference>\n"
+                                "\t\t<e2servicename>ZDF HD\n\t</e2service>\n</e2servicelist>\n";
         rig.sim->addFault(Fault::replace(Service::Web, QStringLiteral("/web/getservices"), page));
         rig.clickBouquet(0);
-        QCOMPARE(rig.visibleItems(w.List4), (QStringList{QStringLiteral("Das Erste HD"), QString()}));
-        QCOMPARE(w.List3, (QStringList{QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A"),
-                                       QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")}));
+        QCOMPARE(rig.visibleItems(w.List4),
+                 (QStringList{QStringLiteral("Das Erste HD"), QString()}));
+        QCOMPARE(
+            w.List3,
+            (QStringList{QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A"),
+                         QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")}));
     }
 
     // Bytes that are not UTF-8 show as replacement characters, in the list and in the file.
@@ -274,13 +303,17 @@ private slots:
         Form1 &w = *rig.window;
         const QByteArray page =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2servicelist>\n"
-            "\t<e2service>\n\t\t<e2servicereference>1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet</e2servicereference>\n"
+            "\t<e2service>\n\t\t<e2servicereference>1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
+            "\"userbouquet.a.tv\" ORDER BY bouquet</e2servicereference>\n"
             "\t\t<e2servicename>K\xf6ln \xff\xfe Sender</e2servicename>\n\t</e2service>\n"
-            "\t<e2service>\n\t\t<e2servicereference>1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.b.tv\" ORDER BY bouquet</e2servicereference>\n"
-            "\t\t<e2servicename>Gr\xc3\xbc\xc3\x9f" "e \xc3</e2servicename>\n\t</e2service>\n</e2servicelist>\n";
+            "\t<e2service>\n\t\t<e2servicereference>1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
+            "\"userbouquet.b.tv\" ORDER BY bouquet</e2servicereference>\n"
+            "\t\t<e2servicename>Gr\xc3\xbc\xc3\x9f"
+            "e \xc3</e2servicename>\n\t</e2service>\n</e2servicelist>\n";
         rig.sim->addFault(Fault::replace(Service::Web, QStringLiteral("/web/getservices"), page));
         w.Command2->click();
-        const QStringList expected = {QStringLiteral("K\ufffdln \ufffd\ufffd Sender"), QStringLiteral("Gr\u00fc\u00dfe \ufffd")};
+        const QStringList expected = {QStringLiteral("K\ufffdln \ufffd\ufffd Sender"),
+                                      QStringLiteral("Gr\u00fc\u00dfe \ufffd")};
         QCOMPARE(rig.visibleItems(w.List2), expected);
         verifyAligned(w);
         const QByteArray saved = fileBytes(cacheFile(rig, false));
@@ -305,7 +338,8 @@ private slots:
         Form1 &w = *rig.window;
         w.Command2->click();
         QVERIFY(w.List2->count() > 0);
-        rig.sim->addFault(Fault::replace(Service::Web, QStringLiteral("*"), randomBytes(5 * 1024 * 1024, enigma1 ? 4 : 2)));
+        rig.sim->addFault(Fault::replace(Service::Web, QStringLiteral("*"),
+                                         randomBytes(5 * 1024 * 1024, enigma1 ? 4 : 2)));
 
         QElapsedTimer clock;
         clock.start();

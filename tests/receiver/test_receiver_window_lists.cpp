@@ -40,8 +40,10 @@ private slots:
         QTest::addColumn<WebInterface>("webInterface");
         QTest::addColumn<bool>("authentication");
         QTest::addColumn<QString>("password");
-        QTest::newRow("Enigma2 OpenWebif") << false << WebInterface::OpenWebif << false << "dreambox";
-        QTest::newRow("Enigma2 OpenWebif, authentication") << false << WebInterface::OpenWebif << true << "dreambox";
+        QTest::newRow("Enigma2 OpenWebif")
+            << false << WebInterface::OpenWebif << false << "dreambox";
+        QTest::newRow("Enigma2 OpenWebif, authentication")
+            << false << WebInterface::OpenWebif << true << "dreambox";
         QTest::newRow("Enigma2 WebInterface, authentication, password with @ : / #")
             << false << WebInterface::DreamWebInterface << true << "p@ss:w/rd#1";
         QTest::newRow("Enigma1") << true << WebInterface::OpenWebif << false << "dreambox";
@@ -88,7 +90,8 @@ private slots:
             QVERIFY(request.authorized);
             QCOMPARE(request.password, authentication ? password : QString());
             QCOMPARE(request.status, 200);
-            answeredTargets << request.path + QLatin1Char('?') + request.query.value(QStringLiteral("path"));
+            answeredTargets << request.path + QLatin1Char('?') +
+                                   request.query.value(QStringLiteral("path"));
         }
         if (enigma1) {
             // The small-screen page first: only then does the receiver list bouquets as links.
@@ -107,7 +110,8 @@ private slots:
                 if (enigma1 && !c.reference.startsWith(QLatin1String("1:0:1:")))
                     continue;
                 channelNames << c.name;
-                channelReferences << (enigma1 ? e1Link(c.reference) : e2ChannelReference(c.reference));
+                channelReferences << (enigma1 ? e1Link(c.reference)
+                                              : e2ChannelReference(c.reference));
             }
             QCOMPARE(rig.visibleItems(w.List4), channelNames);
             QCOMPARE(w.List3, channelReferences);
@@ -118,7 +122,8 @@ private slots:
                 QCOMPARE(asked.query.value(QStringLiteral("path")),
                          QUrl::fromPercentEncoding(held.bouquets.at(row).reference.toUtf8()));
             else
-                QCOMPARE(asked.query.value(QStringLiteral("sRef")), held.bouquets.at(row).reference);
+                QCOMPARE(asked.query.value(QStringLiteral("sRef")),
+                         held.bouquets.at(row).reference);
         }
     }
 
@@ -141,10 +146,14 @@ private slots:
 
         rig.window->Command2->click();
         QStringList expected = {
-            QStringLiteral("****"), QStringLiteral("Button pressed: Fill Bouquetlist for E2 Images..!"),
-            QStringLiteral("****"), QStringLiteral("Calling Fill Bouquets E2 Image:"),
-            QStringLiteral("Button Fill Bouquet disabled!"), QStringLiteral("Cleanup of lists done!"),
-            QStringLiteral("HTTP request timout set to 15 sec"), QStringLiteral("HTTP Authentication selected!"),
+            QStringLiteral("****"),
+            QStringLiteral("Button pressed: Fill Bouquetlist for E2 Images..!"),
+            QStringLiteral("****"),
+            QStringLiteral("Calling Fill Bouquets E2 Image:"),
+            QStringLiteral("Button Fill Bouquet disabled!"),
+            QStringLiteral("Cleanup of lists done!"),
+            QStringLiteral("HTTP request timout set to 15 sec"),
+            QStringLiteral("HTTP Authentication selected!"),
             QStringLiteral("HTTP response before UTF-8 encoding.."),
         };
         expected << pageLogLines(PageText::asBytes(bouquetPage));
@@ -152,8 +161,9 @@ private slots:
         expected << QStringLiteral("Bouquet name found: \u00d6sterreich")
                  << QStringLiteral("Bouquet referance found: ") + austria.reference
                  << QStringLiteral("Fill Bouquets button enabled!") << QStringLiteral("****")
-                 << QStringLiteral("Calling Write data to file!") << QStringLiteral("Enigma2 selected!")
-                 << QStringLiteral("Checking if file exist!") << QStringLiteral("No file found, continuing..")
+                 << QStringLiteral("Calling Write data to file!")
+                 << QStringLiteral("Enigma2 selected!") << QStringLiteral("Checking if file exist!")
+                 << QStringLiteral("No file found, continuing..")
                  << QStringLiteral("Bouquet name written to file: \u00d6sterreich")
                  << QStringLiteral("Bouquet referance written to file: ") + austria.reference
                  << QStringLiteral("End of Write data to file..!") << QStringLiteral("****")
@@ -165,9 +175,12 @@ private slots:
         const QByteArray channelPage = rig.fetchPage(query, true);
         rig.clickBouquet(0);
         expected = QStringList{
-            QStringLiteral("****"), QStringLiteral("Bouquet in Bouquetlist selected for E2 Images..!"),
-            QStringLiteral("****"), QStringLiteral("Calling Fill Channals list function for E2 Image started:"),
-            QStringLiteral("HTTP RequestTimout set to 15 sec..!"), QStringLiteral("List cleanup..!"),
+            QStringLiteral("****"),
+            QStringLiteral("Bouquet in Bouquetlist selected for E2 Images..!"),
+            QStringLiteral("****"),
+            QStringLiteral("Calling Fill Channals list function for E2 Image started:"),
+            QStringLiteral("HTTP RequestTimout set to 15 sec..!"),
+            QStringLiteral("List cleanup..!"),
             QStringLiteral("Selected Bouquet link: ") + austria.reference,
             QStringLiteral("Getting HTML/XML info from Dreambox..!"),
             QStringLiteral("HTTP Authentication selected..!"),
@@ -180,12 +193,15 @@ private slots:
         expected << QStringLiteral("Searching for Channels and Channel Ref...");
         for (const Channel &c : austria.channels)
             expected << QStringLiteral("Channel Name found and added to Ch. list: ") + c.name
-                     << QStringLiteral("Channel Referance found and added to list: ") + e2ChannelReference(c.reference);
-        expected << QStringLiteral("End of Fill Channals list function for E2 Image finnish..!") << QStringLiteral("****")
-                 << QStringLiteral("Bouquet selection done for E2 Images..!") << QStringLiteral("Channels added to list: 2")
-                 << QStringLiteral("****");
+                     << QStringLiteral("Channel Referance found and added to list: ") +
+                            e2ChannelReference(c.reference);
+        expected << QStringLiteral("End of Fill Channals list function for E2 Image finnish..!")
+                 << QStringLiteral("****")
+                 << QStringLiteral("Bouquet selection done for E2 Images..!")
+                 << QStringLiteral("Channels added to list: 2") << QStringLiteral("****");
         COMPARE_LINES(rig.newLog(), expected);
-        QVERIFY(!rig.desktop.logLines().join(QLatin1Char('\n')).contains(QStringLiteral("geheim!")));
+        QVERIFY(
+            !rig.desktop.logLines().join(QLatin1Char('\n')).contains(QStringLiteral("geheim!")));
     }
 
     void logLinesOfAnEnigma1FillAndClick()
@@ -199,29 +215,38 @@ private slots:
             return;
         const Bouquet &austria = rig.sim->scenario().bouquets.first();
         rig.sim->setPdaMode(true);
-        const QByteArray bouquetPage = rig.fetchPage(QStringLiteral("/?mode=zap&path=4097:7:0:6:0:0:0:0:0:0:"), false);
+        const QByteArray bouquetPage =
+            rig.fetchPage(QStringLiteral("/?mode=zap&path=4097:7:0:6:0:0:0:0:0:0:"), false);
         const QString decoded = PageText::unescapeAmpersands(PageText::decodeUtf8(bouquetPage));
 
         rig.window->Command2->click();
         QStringList expected = {
-            QStringLiteral("****"), QStringLiteral("Button pressed: Fill Bouquetlist for E1 Images..!"),
-            QStringLiteral("****"), QStringLiteral("Calling Fill Bouquets E1 Image:"),
-            QStringLiteral("Fill Bouquet button disabled!"), QStringLiteral("Clean Bouquet and Channel list done.."),
-            QStringLiteral("HTTP RequestTimout set to 15 sec"), QStringLiteral("HTTP Authentication NOT selected!"),
+            QStringLiteral("****"),
+            QStringLiteral("Button pressed: Fill Bouquetlist for E1 Images..!"),
+            QStringLiteral("****"),
+            QStringLiteral("Calling Fill Bouquets E1 Image:"),
+            QStringLiteral("Fill Bouquet button disabled!"),
+            QStringLiteral("Clean Bouquet and Channel list done.."),
+            QStringLiteral("HTTP RequestTimout set to 15 sec"),
+            QStringLiteral("HTTP Authentication NOT selected!"),
             QStringLiteral("HTTP response from Dreambox, before UTF-8 encoding:"),
         };
         expected << pageLogLines(PageText::asBytes(bouquetPage));
-        expected << QStringLiteral("HTTP response from Dreambox, after UTF-8 encoding:") << pageLogLines(decoded);
+        expected << QStringLiteral("HTTP response from Dreambox, after UTF-8 encoding:")
+                 << pageLogLines(decoded);
         expected << QStringLiteral("Bouquet name found: \u00d6sterreich")
                  << QStringLiteral("Bouquet referance found: ") + e1Link(austria.reference)
                  << QStringLiteral("Fill Bouquet button enabled!") << QStringLiteral("****")
-                 << QStringLiteral("Calling Write data to file!") << QStringLiteral("Enigma1 selected!")
-                 << QStringLiteral("Checking if file exist!") << QStringLiteral("No file found, continuing..")
+                 << QStringLiteral("Calling Write data to file!")
+                 << QStringLiteral("Enigma1 selected!") << QStringLiteral("Checking if file exist!")
+                 << QStringLiteral("No file found, continuing..")
                  << QStringLiteral("Bouquet name written to file: \u00d6sterreich")
-                 << QStringLiteral("Bouquet referance written to file: ") + e1Link(austria.reference)
+                 << QStringLiteral("Bouquet referance written to file: ") +
+                        e1Link(austria.reference)
                  << QStringLiteral("End of Write data to file..!") << QStringLiteral("****")
                  << QStringLiteral("End of Fill Bouquets E1 Image:") << QStringLiteral("****")
-                 << QStringLiteral("Fill Bouquetlist for E1 Images done..!") << QStringLiteral("****");
+                 << QStringLiteral("Fill Bouquetlist for E1 Images done..!")
+                 << QStringLiteral("****");
         COMPARE_LINES(rig.newLog(), expected);
         // The decoded page is left in the text box as well.
         QCOMPARE(rig.window->Text1->toPlainText(), decoded);
@@ -229,9 +254,12 @@ private slots:
         const QByteArray channelPage = rig.fetchPage(e1Link(austria.reference), false);
         rig.clickBouquet(0);
         expected = QStringList{
-            QStringLiteral("****"), QStringLiteral("Bouquet in Bouquetlist selected for E1 Images..!"),
-            QStringLiteral("****"), QStringLiteral("Command Get Channals in selected Bouquet for E1 Image:"),
-            QStringLiteral("HTTP Request Timeout set to 15 sec"), QStringLiteral("Cleanup of Channel List done.."),
+            QStringLiteral("****"),
+            QStringLiteral("Bouquet in Bouquetlist selected for E1 Images..!"),
+            QStringLiteral("****"),
+            QStringLiteral("Command Get Channals in selected Bouquet for E1 Image:"),
+            QStringLiteral("HTTP Request Timeout set to 15 sec"),
+            QStringLiteral("Cleanup of Channel List done.."),
             QStringLiteral("Bouquet link selected: ") + e1Link(austria.reference),
             QStringLiteral("HTTP Authentiction NOT selected!"),
             QStringLiteral("HTTP responce before UTF-8 encoding:"),
@@ -242,9 +270,10 @@ private slots:
         expected << QStringLiteral("Getting Channel Name and Ref:")
                  << QStringLiteral("Channel Name: ORF1")
                  << QStringLiteral("Channel Ref: =1:0:1:132f:3ef:1:c00000:0:0:0:")
-                 << QStringLiteral("End of Get Channals in selected Bouquet for E1 Image..!") << QStringLiteral("****")
-                 << QStringLiteral("Bouquet selection done for E1 Images..!") << QStringLiteral("Channels added to list: 1")
-                 << QStringLiteral("****");
+                 << QStringLiteral("End of Get Channals in selected Bouquet for E1 Image..!")
+                 << QStringLiteral("****")
+                 << QStringLiteral("Bouquet selection done for E1 Images..!")
+                 << QStringLiteral("Channels added to list: 1") << QStringLiteral("****");
         COMPARE_LINES(rig.newLog(), expected);
     }
 
@@ -268,8 +297,9 @@ private slots:
         const QStringList references = rig.window->List1;
         QCOMPARE(names.size(), rig.sim->scenario().bouquets.size());
 
-        const QString cacheFile = rig.desktop.files().cacheFolder
-                                  + (enigma1 ? QStringLiteral("/db_ch_e1.lst") : QStringLiteral("/db_ch_e2.lst"));
+        const QString cacheFile =
+            rig.desktop.files().cacheFolder +
+            (enigma1 ? QStringLiteral("/db_ch_e1.lst") : QStringLiteral("/db_ch_e2.lst"));
         QByteArray expectedFile;
         for (int i = 0; i < names.size(); ++i)
             expectedFile += names.at(i).toUtf8() + "\r\n" + references.at(i).toUtf8() + "\r\n";
@@ -284,8 +314,10 @@ private slots:
         QCOMPARE(rig.window->List4->count(), 0);
         QVERIFY(rig.window->List3.isEmpty());
 
-        QStringList expectedLog = {QStringLiteral("****"), QStringLiteral("Calling Read data from file!"),
-                                   enigma1 ? QStringLiteral("Enigma1 selected!") : QStringLiteral("Enigma2 selected!"),
+        QStringList expectedLog = {QStringLiteral("****"),
+                                   QStringLiteral("Calling Read data from file!"),
+                                   enigma1 ? QStringLiteral("Enigma1 selected!")
+                                           : QStringLiteral("Enigma2 selected!"),
                                    QStringLiteral("Checking if file exist!"),
                                    QStringLiteral("Old Bouquet file found, reading it.."),
                                    QStringLiteral("Cleanup lists done!")};
@@ -315,18 +347,24 @@ private slots:
         QCOMPARE(rig.desktop.messageBoxes.size(), 1);
         QCOMPARE(rig.desktop.messageBoxes.at(0).title, QStringLiteral("Kestrova"));
         QCOMPARE(rig.desktop.messageBoxes.at(0).text,
-                 QStringLiteral("You need to specify if you have a Enigma1 or a Enigma2 box\r\nSelect type of Enigma under Option button"));
-        QCOMPARE(rig.newLog(), (QStringList{QStringLiteral("****"),
-                                            QStringLiteral("Button pressed: Fill Bouquetlist failed, because E1 or E2 Image are not selected..!"),
-                                            QStringLiteral("****")}));
+                 QStringLiteral("You need to specify if you have a Enigma1 or a Enigma2 "
+                                "box\r\nSelect type of Enigma under Option button"));
+        QCOMPARE(rig.newLog(),
+                 (QStringList{QStringLiteral("****"),
+                              QStringLiteral("Button pressed: Fill Bouquetlist failed, because E1 "
+                                             "or E2 Image are not selected..!"),
+                              QStringLiteral("****")}));
 
         rig.clickBouquet(0);
         QCOMPARE(rig.desktop.messageBoxes.size(), 2);
         QCOMPARE(rig.desktop.messageBoxes.at(1).text,
-                 QStringLiteral("Please select type of Enigma version (Enigma1/Enigma2) under Options!"));
-        QCOMPARE(rig.newLog(), (QStringList{QStringLiteral("****"),
-                                            QStringLiteral("Error in Bouquet selection list, Enigma choice missing..!"),
-                                            QStringLiteral("****")}));
+                 QStringLiteral(
+                     "Please select type of Enigma version (Enigma1/Enigma2) under Options!"));
+        QCOMPARE(rig.newLog(),
+                 (QStringList{
+                     QStringLiteral("****"),
+                     QStringLiteral("Error in Bouquet selection list, Enigma choice missing..!"),
+                     QStringLiteral("****")}));
         QCOMPARE(rig.visibleItems(w.List4), QStringList{QStringLiteral("kept channel")});
         QCOMPARE(w.List3, QStringList{QStringLiteral("kept-channel-ref")});
         QCOMPARE(rig.sim->requests().size(), 0);
@@ -353,20 +391,27 @@ private slots:
         QVERIFY(w.List3.isEmpty());
         QCOMPARE(w.Http_Response, lastPage);
         QVERIFY(w.Notice->isVisible());
-        QVERIFY2(w.Notice->text().contains(QStringLiteral("did not answer")), qPrintable(w.Notice->text()));
+        QVERIFY2(w.Notice->text().contains(QStringLiteral("did not answer")),
+                 qPrintable(w.Notice->text()));
         QCOMPARE(rig.desktop.messageBoxes.size(), 0);
         const QString reference = rig.sim->scenario().bouquets.at(1).reference;
-        QCOMPARE(rig.newLog(),
-                 (QStringList{QStringLiteral("****"), QStringLiteral("Bouquet in Bouquetlist selected for E2 Images..!"),
-                              QStringLiteral("****"), QStringLiteral("Calling Fill Channals list function for E2 Image started:"),
-                              QStringLiteral("HTTP RequestTimout set to 15 sec..!"), QStringLiteral("List cleanup..!"),
-                              QStringLiteral("Selected Bouquet link: ") + reference,
-                              QStringLiteral("Getting HTML/XML info from Dreambox..!"),
-                              QStringLiteral("HTTP Authentication NOT selected..!"),
-                              QStringLiteral("HTTP link: http://") + rig.host() + QStringLiteral("/web/getservices?sRef=") + reference,
-                              QStringLiteral("End of Fill Channals list function for E2 Image finnish..!"), QStringLiteral("****"),
-                              QStringLiteral("Bouquet selection done for E2 Images..!"), QStringLiteral("Channels added to list: 0"),
-                              QStringLiteral("****")}));
+        QCOMPARE(
+            rig.newLog(),
+            (QStringList{
+                QStringLiteral("****"),
+                QStringLiteral("Bouquet in Bouquetlist selected for E2 Images..!"),
+                QStringLiteral("****"),
+                QStringLiteral("Calling Fill Channals list function for E2 Image started:"),
+                QStringLiteral("HTTP RequestTimout set to 15 sec..!"),
+                QStringLiteral("List cleanup..!"),
+                QStringLiteral("Selected Bouquet link: ") + reference,
+                QStringLiteral("Getting HTML/XML info from Dreambox..!"),
+                QStringLiteral("HTTP Authentication NOT selected..!"),
+                QStringLiteral("HTTP link: http://") + rig.host() +
+                    QStringLiteral("/web/getservices?sRef=") + reference,
+                QStringLiteral("End of Fill Channals list function for E2 Image finnish..!"),
+                QStringLiteral("****"), QStringLiteral("Bouquet selection done for E2 Images..!"),
+                QStringLiteral("Channels added to list: 0"), QStringLiteral("****")}));
     }
 };
 

@@ -11,7 +11,9 @@ class TestReceiverWindowPower : public QObject
 private:
     static QPushButton *button(Form1 &w, const QString &name)
     {
-        return name == QLatin1String("Wakeup") ? w.Command5 : name == QLatin1String("Standby") ? w.Command6 : w.Command7;
+        return name == QLatin1String("Wakeup")    ? w.Command5
+               : name == QLatin1String("Standby") ? w.Command6
+                                                  : w.Command7;
     }
 
 private slots:
@@ -25,31 +27,39 @@ private slots:
         QTest::addColumn<QStringList>("lines"); // between the button line and the end line
         const QString sentE1 = QStringLiteral("Command sendt to IP: %1");
         const QString sentWithUser = QStringLiteral("Command sendt to IP: %1with Username: root");
-        auto row = [](const char *name, bool e1, const char *button, bool auth, const char *path, const char *query,
-                      QStringList lines) {
-            QTest::newRow(name) << e1 << QString::fromLatin1(button) << auth << QString::fromLatin1(path)
-                                << QString::fromLatin1(query) << lines;
+        auto row = [](const char *name, bool e1, const char *button, bool auth, const char *path,
+                      const char *query, QStringList lines) {
+            QTest::newRow(name) << e1 << QString::fromLatin1(button) << auth
+                                << QString::fromLatin1(path) << QString::fromLatin1(query) << lines;
         };
         row("E1 Wakeup", true, "Wakeup", false, "/cgi-bin/admin", "command=wakeup",
-            {QStringLiteral("Enigma1 selected!"), QStringLiteral("WEBIF Authentication NOT selected!"),
+            {QStringLiteral("Enigma1 selected!"),
+             QStringLiteral("WEBIF Authentication NOT selected!"),
              QStringLiteral("Execute command.."), sentE1});
         row("E1 Standby", true, "Standby", false, "/cgi-bin/admin", "command=standby",
-            {QStringLiteral("Enigma1 selected!"), QStringLiteral("WEBIF Authentication NOT selected!"),
+            {QStringLiteral("Enigma1 selected!"),
+             QStringLiteral("WEBIF Authentication NOT selected!"),
              QStringLiteral("Execute command.."), sentE1});
         row("E1 Reboot", true, "Reboot", false, "/cgi-bin/admin", "command=reboot",
-            {QStringLiteral("Enigma1 selected!"), QStringLiteral("WEBIF Authentication NOT selected!"),
+            {QStringLiteral("Enigma1 selected!"),
+             QStringLiteral("WEBIF Authentication NOT selected!"),
              QStringLiteral("Execute of command.."), sentE1});
-        row("E1 Standby, authentication", true, "Standby", true, "/cgi-bin/admin", "command=standby",
+        row("E1 Standby, authentication", true, "Standby", true, "/cgi-bin/admin",
+            "command=standby",
             {QStringLiteral("Enigma1 selected!"), QStringLiteral("WEBIF Authentication selected!"),
              QStringLiteral("Execute of command.."), sentWithUser});
         row("E2 Wakeup", false, "Wakeup", false, "/web/remotecontrol", "command=116",
-            {QStringLiteral("Enigma2 selected!"), QStringLiteral("WEBIF Authentication NOT selected!"),
+            {QStringLiteral("Enigma2 selected!"),
+             QStringLiteral("WEBIF Authentication NOT selected!"),
              QStringLiteral("Execute command.."), sentE1});
         row("E2 Standby", false, "Standby", false, "/web/powerstate", "newstate=0",
-            {QStringLiteral("Enigma2 selected!"), QStringLiteral("WEBIF Authentication NOT selected!"),
+            {QStringLiteral("Enigma2 selected!"),
+             QStringLiteral("WEBIF Authentication NOT selected!"),
              QStringLiteral("Execute of command.."), sentE1});
-        row("E2 Reboot writes no firmware line", false, "Reboot", false, "/web/powerstate", "newstate=2",
-            {QStringLiteral("WEBIF Authentication NOT selected!"), QStringLiteral("Execute of command.."), sentE1});
+        row("E2 Reboot writes no firmware line", false, "Reboot", false, "/web/powerstate",
+            "newstate=2",
+            {QStringLiteral("WEBIF Authentication NOT selected!"),
+             QStringLiteral("Execute of command.."), sentE1});
         row("E2 Wakeup, authentication", false, "Wakeup", true, "/web/remotecontrol", "command=116",
             {QStringLiteral("Enigma2 selected!"), QStringLiteral("WEBIF Authentication selected!"),
              QStringLiteral("Execute of command.."), sentWithUser});
@@ -83,7 +93,8 @@ private slots:
         if (authentication)
             QCOMPARE(answered.at(0).password, QStringLiteral("p@ss/w:rd"));
 
-        QStringList expected = {QStringLiteral("****"), QStringLiteral("Button pressed: ") + buttonName};
+        QStringList expected = {QStringLiteral("****"),
+                                QStringLiteral("Button pressed: ") + buttonName};
         for (const QString &line : std::as_const(lines))
             expected << (line.contains(QLatin1String("%1")) ? line.arg(rig.host()) : line);
         expected << QStringLiteral("End of %1 call..!").arg(buttonName) << QStringLiteral("****");
@@ -98,10 +109,13 @@ private slots:
         rig.open(enigma2Scenario(), {}, QStringLiteral("Choose"));
         if (QTest::currentTestFailed())
             return;
-        for (const QString &name : {QStringLiteral("Wakeup"), QStringLiteral("Standby"), QStringLiteral("Reboot")}) {
+        for (const QString &name :
+             {QStringLiteral("Wakeup"), QStringLiteral("Standby"), QStringLiteral("Reboot")}) {
             button(*rig.window, name)->click();
-            COMPARE_LINES(rig.newLog(), (QStringList{QStringLiteral("****"), QStringLiteral("Button pressed: ") + name,
-                                                     QStringLiteral("End of %1 call..!").arg(name), QStringLiteral("****")}));
+            COMPARE_LINES(rig.newLog(), (QStringList{QStringLiteral("****"),
+                                                     QStringLiteral("Button pressed: ") + name,
+                                                     QStringLiteral("End of %1 call..!").arg(name),
+                                                     QStringLiteral("****")}));
         }
         QCOMPARE(rig.sim->requests().size(), 0);
     }
@@ -120,15 +134,21 @@ private slots:
         rig.open(enigma2Scenario());
         if (QTest::currentTestFailed())
             return;
-        rig.sim->addFault(FaultKind(kind) == FaultKind::Refuse ? Fault::refuse(Service::Web)
-                                                               : Fault::httpError(Service::Web, QStringLiteral("/web/powerstate"), 500));
+        rig.sim->addFault(
+            FaultKind(kind) == FaultKind::Refuse
+                ? Fault::refuse(Service::Web)
+                : Fault::httpError(Service::Web, QStringLiteral("/web/powerstate"), 500));
         rig.window->Command6->click();
-        COMPARE_LINES(rig.newLog(), (QStringList{QStringLiteral("****"), QStringLiteral("Button pressed: Standby"),
-                                                 QStringLiteral("Enigma2 selected!"), QStringLiteral("WEBIF Authentication NOT selected!"),
-                                                 QStringLiteral("Execute of command.."), QStringLiteral("End of Standby call..!"),
-                                                 QStringLiteral("****")}));
+        COMPARE_LINES(
+            rig.newLog(),
+            (QStringList{QStringLiteral("****"), QStringLiteral("Button pressed: Standby"),
+                         QStringLiteral("Enigma2 selected!"),
+                         QStringLiteral("WEBIF Authentication NOT selected!"),
+                         QStringLiteral("Execute of command.."),
+                         QStringLiteral("End of Standby call..!"), QStringLiteral("****")}));
         QVERIFY(rig.window->Notice->isVisible());
-        QVERIFY2(rig.window->Notice->text().startsWith(QStringLiteral("Standby: the receiver at ") + rig.host()),
+        QVERIFY2(rig.window->Notice->text().startsWith(QStringLiteral("Standby: the receiver at ") +
+                                                       rig.host()),
                  qPrintable(rig.window->Notice->text()));
         QCOMPARE(rig.desktop.messageBoxes.size(), 0);
         QVERIFY(!rig.sim->inStandby());
@@ -139,9 +159,12 @@ private slots:
         QTest::addColumn<bool>("authentication");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("expectedUserInfo");
-        QTest::newRow("without authentication") << false << "secret" << "";
-        QTest::newRow("with authentication") << true << "secret" << "root:secret@";
-        QTest::newRow("password with @ / : #") << true << "a@b/c:d#e" << "root:a%40b%2Fc%3Ad%23e@";
+        QTest::newRow("without authentication") << false << "secret"
+                                                << "";
+        QTest::newRow("with authentication") << true << "secret"
+                                             << "root:secret@";
+        QTest::newRow("password with @ / : #") << true << "a@b/c:d#e"
+                                               << "root:a%40b%2Fc%3Ad%23e@";
     }
     void openWebInterface()
     {
@@ -155,16 +178,21 @@ private slots:
         rig.window->Command8->click();
         QCOMPARE(rig.desktop.openedUrls.size(), 1);
         const QUrl opened = rig.desktop.openedUrls.at(0);
-        QCOMPARE(opened.toString(QUrl::FullyEncoded), QStringLiteral("http://") + expectedUserInfo + rig.host());
+        QCOMPARE(opened.toString(QUrl::FullyEncoded),
+                 QStringLiteral("http://") + expectedUserInfo + rig.host());
         QCOMPARE(opened.host(), rig.host());
         if (authentication)
             QCOMPARE(opened.password(), password);
-        COMPARE_LINES(rig.newLog(),
-                      (QStringList{QStringLiteral("****"), QStringLiteral("Button pressed: Open WEBIF"),
-                                   authentication ? QStringLiteral("WEBIF Authentication: On") : QStringLiteral("WEBIF Authentication: Off"),
-                                   authentication ? QStringLiteral("WEBIF link: http://root:Password_removed@") + rig.host()
-                                                  : QStringLiteral("WEBIF link: http://") + rig.host(),
-                                   QStringLiteral("End of Open WEBIF button..!"), QStringLiteral("****")}));
+        COMPARE_LINES(
+            rig.newLog(),
+            (QStringList{QStringLiteral("****"), QStringLiteral("Button pressed: Open WEBIF"),
+                         authentication ? QStringLiteral("WEBIF Authentication: On")
+                                        : QStringLiteral("WEBIF Authentication: Off"),
+                         authentication
+                             ? QStringLiteral("WEBIF link: http://root:Password_removed@") +
+                                   rig.host()
+                             : QStringLiteral("WEBIF link: http://") + rig.host(),
+                         QStringLiteral("End of Open WEBIF button..!"), QStringLiteral("****")}));
         QVERIFY(!rig.desktop.logLines().join(QLatin1Char('\n')).contains(password));
     }
 
@@ -176,8 +204,10 @@ private slots:
             return;
         rig.window->Command9->click();
         QCOMPARE(rig.desktop.telnetHosts, QStringList{rig.host()});
-        COMPARE_LINES(rig.newLog(), (QStringList{QStringLiteral("****"), QStringLiteral("Button pressed: Telnet to ") + rig.host(),
-                                                 QStringLiteral("****")}));
+        COMPARE_LINES(rig.newLog(),
+                      (QStringList{QStringLiteral("****"),
+                                   QStringLiteral("Button pressed: Telnet to ") + rig.host(),
+                                   QStringLiteral("****")}));
         QVERIFY(rig.window->Notice->isHidden());
     }
 
@@ -191,7 +221,8 @@ private slots:
             return;
         rig.window->Command9->click();
         QVERIFY(rig.window->Notice->isVisible());
-        QVERIFY2(rig.window->Notice->text().contains(QStringLiteral("telnet")), qPrintable(rig.window->Notice->text()));
+        QVERIFY2(rig.window->Notice->text().contains(QStringLiteral("telnet")),
+                 qPrintable(rig.window->Notice->text()));
         rig.window->showNotice({});
         rig.window->Command8->click();
         QVERIFY(rig.window->Notice->isVisible());

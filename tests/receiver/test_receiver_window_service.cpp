@@ -31,7 +31,8 @@ private slots:
             Scenario scenario = enigma2Scenario();
             scenario.auth.web = authentication;
             ReceiverWindow rig;
-            rig.open(scenario, {authentication, QStringLiteral("root"), QStringLiteral("dreambox")});
+            rig.open(scenario,
+                     {authentication, QStringLiteral("root"), QStringLiteral("dreambox")});
             if (QTest::currentTestFailed())
                 return;
             Form1 &w = *rig.window;
@@ -40,13 +41,16 @@ private slots:
             QVERIFY(rig.sim->setCurrentChannel(das)); // the remote control, not the window
             w.Get_Pid_E2();
             QCOMPARE(w.Current_Service_Ref, das);
-            COMPARE_LINES(rig.newLog(),
-                          (QStringList{QStringLiteral("****"), QStringLiteral("Calling Get Current Program Ref. E2 Image:"),
-                                       QStringLiteral("HTTP RequestTimout set to 15 sec"),
-                                       authentication ? QStringLiteral("HTTP Authentication selected..")
-                                                      : QStringLiteral("HTTP NOT Authentication selected.."),
-                                       QStringLiteral("Current Channel Ref. found: ") + das,
-                                       QStringLiteral("End of Get Current Program Ref. E2 Image..!"), QStringLiteral("****")}));
+            COMPARE_LINES(
+                rig.newLog(),
+                (QStringList{QStringLiteral("****"),
+                             QStringLiteral("Calling Get Current Program Ref. E2 Image:"),
+                             QStringLiteral("HTTP RequestTimout set to 15 sec"),
+                             authentication ? QStringLiteral("HTTP Authentication selected..")
+                                            : QStringLiteral("HTTP NOT Authentication selected.."),
+                             QStringLiteral("Current Channel Ref. found: ") + das,
+                             QStringLiteral("End of Get Current Program Ref. E2 Image..!"),
+                             QStringLiteral("****")}));
 
             w.Update_EPGInfo_E2();
             const Channel *current = rig.sim->currentChannelInfo();
@@ -55,10 +59,13 @@ private slots:
             QCOMPARE(w.StatusBar1Panel(2)->toolTip(), QStringLiteral("Das Erste HD"));
             QCOMPARE(w.StatusBar1Panel(4)->text(), QStringLiteral("Tagesschau"));
             QCOMPARE(w.StatusBar1Panel(4)->toolTip(),
-                     QStringLiteral("Tagesschau - ") + QString::number(current->events.at(0).start));
-            QCOMPARE(w.StatusBar1Panel(6)->text(), QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
+                     QStringLiteral("Tagesschau - ") +
+                         QString::number(current->events.at(0).start));
+            QCOMPARE(w.StatusBar1Panel(6)->text(),
+                     QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
             QCOMPARE(w.StatusBar1Panel(6)->toolTip(),
-                     QStringLiteral("Tatort: Sch\u00f6ne Bescherung - ") + QString::number(current->events.at(1).start));
+                     QStringLiteral("Tatort: Sch\u00f6ne Bescherung - ") +
+                         QString::number(current->events.at(1).start));
             QVERIFY(rig.newLog().isEmpty()); // the programme routines write no log lines
         }
     }
@@ -71,7 +78,8 @@ private slots:
             Scenario scenario = enigma1Scenario();
             scenario.auth.web = authentication;
             ReceiverWindow rig;
-            rig.open(scenario, {authentication, QStringLiteral("root"), QStringLiteral("dreambox")});
+            rig.open(scenario,
+                     {authentication, QStringLiteral("root"), QStringLiteral("dreambox")});
             if (QTest::currentTestFailed())
                 return;
             Form1 &w = *rig.window;
@@ -92,8 +100,10 @@ private slots:
             QCOMPARE(w.StatusBar1Panel(2)->text(), QStringLiteral("Das Erste"));
             QCOMPARE(w.StatusBar1Panel(4)->text(), QStringLiteral("Tagesschau"));
             QCOMPARE(w.StatusBar1Panel(4)->toolTip(), QStringLiteral("Tagesschau"));
-            QCOMPARE(w.StatusBar1Panel(6)->text(), QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
-            QCOMPARE(w.StatusBar1Panel(6)->toolTip(), QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
+            QCOMPARE(w.StatusBar1Panel(6)->text(),
+                     QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
+            QCOMPARE(w.StatusBar1Panel(6)->toolTip(),
+                     QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
 
             // A radio channel: the page writes the absent video PID as "ffffffffh (-1d)", and
             // the label takes its first four characters, as from any page.
@@ -128,12 +138,15 @@ private slots:
         QCOMPARE(w.Current_Service_Ref, reference);
         QCOMPARE(w.Http_Response, lastPage);
         COMPARE_LINES(rig.newLog(),
-                      (QStringList{QStringLiteral("****"), QStringLiteral("Calling Get Current Program Ref. E2 Image:"),
+                      (QStringList{QStringLiteral("****"),
+                                   QStringLiteral("Calling Get Current Program Ref. E2 Image:"),
                                    QStringLiteral("HTTP RequestTimout set to 15 sec"),
                                    QStringLiteral("HTTP NOT Authentication selected.."),
-                                   QStringLiteral("End of Get Current Program Ref. E2 Image..!"), QStringLiteral("****")}));
+                                   QStringLiteral("End of Get Current Program Ref. E2 Image..!"),
+                                   QStringLiteral("****")}));
         w.Update_EPGInfo_E2();
-        QCOMPARE((QStringList{w.StatusBar1Panel(2)->text(), w.StatusBar1Panel(4)->text(), w.StatusBar1Panel(6)->text()}),
+        QCOMPARE((QStringList{w.StatusBar1Panel(2)->text(), w.StatusBar1Panel(4)->text(),
+                              w.StatusBar1Panel(6)->text()}),
                  panels);
         QVERIFY(w.Notice->isHidden()); // the user asked for no list: nothing to say
 

@@ -9,19 +9,26 @@ using namespace receivertest;
 namespace {
 QStringList runLines(const QString &host, bool connects)
 {
-    QStringList lines = {QStringLiteral("****"), QStringLiteral("Button pressed: Kill Streamts process"),
-                         QStringLiteral("Disabling the button!"), QStringLiteral("****"),
-                         QStringLiteral("Kill Streaming prosess on Dreambox"), QStringLiteral("Checking if other socket are in use.."),
-                         QStringLiteral("Other socket not in use, connecting to DB.."), QStringLiteral("Telnet to IP: ") + host,
-                         QStringLiteral("On Port: 23"), QStringLiteral("Connected to Dreambox!"), QStringLiteral("Waiting for 1 sec")};
+    QStringList lines = {QStringLiteral("****"),
+                         QStringLiteral("Button pressed: Kill Streamts process"),
+                         QStringLiteral("Disabling the button!"),
+                         QStringLiteral("****"),
+                         QStringLiteral("Kill Streaming prosess on Dreambox"),
+                         QStringLiteral("Checking if other socket are in use.."),
+                         QStringLiteral("Other socket not in use, connecting to DB.."),
+                         QStringLiteral("Telnet to IP: ") + host,
+                         QStringLiteral("On Port: 23"),
+                         QStringLiteral("Connected to Dreambox!"),
+                         QStringLiteral("Waiting for 1 sec")};
     if (connects)
-        lines << QStringLiteral("Still connected to the Dreambox!") << QStringLiteral("Sending Username: root")
-              << QStringLiteral("Waiting for 1 sec") << QStringLiteral("Sending password!") << QStringLiteral("Waiting for 2 sec")
+        lines << QStringLiteral("Still connected to the Dreambox!")
+              << QStringLiteral("Sending Username: root") << QStringLiteral("Waiting for 1 sec")
+              << QStringLiteral("Sending password!") << QStringLiteral("Waiting for 2 sec")
               << QStringLiteral("Sending kill command!") << QStringLiteral("Waiting for 1 sec")
               << QStringLiteral("Disconnecting from Dreambox!");
     lines << QStringLiteral("End of Kill Streaming prosess on Dreambox") << QStringLiteral("****")
-          << QStringLiteral("Enabling the button again!") << QStringLiteral("End of Kill Streamts process call..!")
-          << QStringLiteral("****");
+          << QStringLiteral("Enabling the button again!")
+          << QStringLiteral("End of Kill Streamts process call..!") << QStringLiteral("****");
     return lines;
 }
 } // namespace
@@ -36,7 +43,8 @@ private slots:
     void killOnAReachableReceiver()
     {
         Scenario scenario = enigma1Scenario();
-        scenario.telnet.banner = QStringLiteral("Willkommen auf der Dreambox \u2013 Gr\u00fc\u00dfe aus K\u00f6ln\n");
+        scenario.telnet.banner =
+            QStringLiteral("Willkommen auf der Dreambox \u2013 Gr\u00fc\u00dfe aus K\u00f6ln\n");
         ReceiverWindow rig;
         rig.open(scenario, {false, QStringLiteral("root"), QStringLiteral("dreambox")});
         if (QTest::currentTestFailed())
@@ -68,13 +76,16 @@ private slots:
         QVERIFY2(secondGap >= 1890 && secondGap < 2500, qPrintable(QString::number(secondGap)));
 
         COMPARE_LINES(rig.newLog(), runLines(rig.host(), true));
-        QVERIFY(!rig.desktop.logLines().join(QLatin1Char('\n')).contains(QStringLiteral("dreambox\n")));
+        QVERIFY(
+            !rig.desktop.logLines().join(QLatin1Char('\n')).contains(QStringLiteral("dreambox\n")));
 
         // The greeting, a line the receiver ended with a line break, is a line of its own.
         const QStringList shown = w.Text1->toPlainText().split(QLatin1Char('\n'));
-        const qsizetype greeting = shown.indexOf(QStringLiteral("Willkommen auf der Dreambox \u2013 Gr\u00fc\u00dfe aus K\u00f6ln"));
+        const qsizetype greeting = shown.indexOf(
+            QStringLiteral("Willkommen auf der Dreambox \u2013 Gr\u00fc\u00dfe aus K\u00f6ln"));
         QVERIFY2(greeting >= 0, qPrintable(w.Text1->toPlainText()));
-        QVERIFY2(shown.value(greeting + 1).isEmpty() && shown.value(greeting + 2).startsWith(QStringLiteral("dm7000 login: root")),
+        QVERIFY2(shown.value(greeting + 1).isEmpty() &&
+                     shown.value(greeting + 2).startsWith(QStringLiteral("dm7000 login: root")),
                  qPrintable(w.Text1->toPlainText()));
         QVERIFY(shown.contains(QStringLiteral("Password: ")));
         QCOMPARE(w.Text1->textCursor().position(), w.Text1->document()->characterCount() - 1);
@@ -117,8 +128,11 @@ private slots:
             shownAfter = w.Text1->toPlainText();
         });
         w.Command11->click();
-        COMPARE_LINES(secondRun, (QStringList{QStringLiteral("****"), QStringLiteral("Kill Streaming prosess on Dreambox"),
-                                              QStringLiteral("End of Kill Streaming prosess on Dreambox"), QStringLiteral("****")}));
+        COMPARE_LINES(secondRun,
+                      (QStringList{QStringLiteral("****"),
+                                   QStringLiteral("Kill Streaming prosess on Dreambox"),
+                                   QStringLiteral("End of Kill Streaming prosess on Dreambox"),
+                                   QStringLiteral("****")}));
         QVERIFY(!shownBefore.isEmpty());
         QCOMPARE(shownAfter, shownBefore);
         const QList<receiversim::TelnetLine> lines = rig.sim->telnetLines();

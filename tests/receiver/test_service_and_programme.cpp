@@ -23,13 +23,12 @@ OptionalPanel panel(const QString &text)
 } // namespace
 
 namespace QTest {
-template <>
-char *toString(const ServiceInfo::StreamPids &pids)
+template <> char *toString(const ServiceInfo::StreamPids &pids)
 {
-    return qstrdup(qPrintable(QStringLiteral("V=%1 A=%2 PCR=%3 PMT=%4").arg(pids.video, pids.audio, pids.pcr, pids.pmt)));
+    return qstrdup(qPrintable(
+        QStringLiteral("V=%1 A=%2 PCR=%3 PMT=%4").arg(pids.video, pids.audio, pids.pcr, pids.pmt)));
 }
-template <>
-char *toString(const OptionalPanel &p)
+template <> char *toString(const OptionalPanel &p)
 {
     return qstrdup(p ? qPrintable(QStringLiteral("[%1 | %2]").arg(p->text, p->toolTip)) : "(none)");
 }
@@ -47,11 +46,13 @@ private slots:
         QTest::newRow("first of the service and its sub-services")
             << PageText::decodeUtf8(fixtureBytes("e2_owif_subservices.xml"))
             << Reference(QStringLiteral("1:0:19:6EAC:3FD:1:C00000:0:0:0:"));
-        QTest::newRow("no element") << QStringLiteral("<e2servicelist></e2servicelist>") << Reference();
+        QTest::newRow("no element")
+            << QStringLiteral("<e2servicelist></e2servicelist>") << Reference();
         QTest::newRow("closing tag missing gives empty text")
             << QStringLiteral("<e2servicereference>1:0:1:") << Reference(QString());
         QTest::newRow("tag in another letter case")
-            << QStringLiteral("<E2ServiceReference>1:0:1:A:</E2SERVICEREFERENCE>") << Reference(QStringLiteral("1:0:1:A:"));
+            << QStringLiteral("<E2ServiceReference>1:0:1:A:</E2SERVICEREFERENCE>")
+            << Reference(QStringLiteral("1:0:1:A:"));
     }
     void currentServiceReference()
     {
@@ -66,18 +67,24 @@ private slots:
         QTest::addColumn<ServiceInfo::StreamPids>("expected");
         using P = ServiceInfo::StreamPids;
         QTest::newRow("TV") << PageText::asBytes(fixtureBytes("e1_streaminfo.html"))
-                            << P{QStringLiteral("0258"), QStringLiteral("0259"), QStringLiteral("0258"), QStringLiteral("0064")};
+                            << P{QStringLiteral("0258"), QStringLiteral("0259"),
+                                 QStringLiteral("0258"), QStringLiteral("0064")};
         QTest::newRow("radio without video")
             << PageText::asBytes(fixtureBytes("e1_streaminfo_radio.html"))
-            << P{QStringLiteral("ffff"), QStringLiteral("0672"), QStringLiteral("0672"), QStringLiteral("0671")};
+            << P{QStringLiteral("ffff"), QStringLiteral("0672"), QStringLiteral("0672"),
+                 QStringLiteral("0671")};
         QTest::newRow("older firmware with lower-case labels")
             << PageText::asBytes(fixtureBytes("e1_streaminfo_legacy.html"))
-            << P{QStringLiteral("0258"), QStringLiteral("0259"), QStringLiteral("0258"), QStringLiteral("0064")};
-        QTest::newRow("cells as in the example") << QStringLiteral("<td>VPID:</td><td>00a3 ...")
-                                                 << P{QStringLiteral("00a3"), QStringLiteral(">00a"), QStringLiteral("0a3 "), QStringLiteral("d>00")};
+            << P{QStringLiteral("0258"), QStringLiteral("0259"), QStringLiteral("0258"),
+                 QStringLiteral("0064")};
+        QTest::newRow("cells as in the example")
+            << QStringLiteral("<td>VPID:</td><td>00a3 ...")
+            << P{QStringLiteral("00a3"), QStringLiteral(">00a"), QStringLiteral("0a3 "),
+                 QStringLiteral("d>00")};
         // Missing labels read at their fixed offsets from the top: 18, 18, 20 and 17.
         QTest::newRow("no labels") << QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz")
-                                   << P{QStringLiteral("hijk"), QStringLiteral("hijk"), QStringLiteral("jklm"), QStringLiteral("ghij")};
+                                   << P{QStringLiteral("hijk"), QStringLiteral("hijk"),
+                                        QStringLiteral("jklm"), QStringLiteral("ghij")};
         QTest::newRow("empty page") << QString() << P{};
         QTest::newRow("value cut by the end of the page")
             << QStringLiteral("<td>PMT:</td><td>01")
@@ -98,15 +105,20 @@ private slots:
         QTest::addColumn<OptionalPanel>("next");
         QTest::newRow("pda page: heading, then the first two of three bold items")
             << decodedFixture("e1_pda.html") << panel(QStringLiteral("WDR K\u00f6ln"))
-            << panel(QStringLiteral("Lokalzeit aus K\u00f6ln")) << panel(QStringLiteral("Tagesschau"));
-        QTest::newRow("lower-case tags") << QStringLiteral("<h2>ZDF</h2><b>heute</b>")
-                                         << panel(QStringLiteral("ZDF")) << panel(QStringLiteral("heute")) << OptionalPanel();
-        QTest::newRow("no markers") << QStringLiteral("<html></html>") << OptionalPanel() << OptionalPanel() << OptionalPanel();
+            << panel(QStringLiteral("Lokalzeit aus K\u00f6ln"))
+            << panel(QStringLiteral("Tagesschau"));
+        QTest::newRow("lower-case tags")
+            << QStringLiteral("<h2>ZDF</h2><b>heute</b>") << panel(QStringLiteral("ZDF"))
+            << panel(QStringLiteral("heute")) << OptionalPanel();
+        QTest::newRow("no markers") << QStringLiteral("<html></html>") << OptionalPanel()
+                                    << OptionalPanel() << OptionalPanel();
         QTest::newRow("empty bold item without programme guide")
-            << QStringLiteral("<h2>ZDF</h2><B></B>") << panel(QStringLiteral("ZDF")) << panel(QString()) << OptionalPanel();
+            << QStringLiteral("<h2>ZDF</h2><B></B>") << panel(QStringLiteral("ZDF"))
+            << panel(QString()) << OptionalPanel();
         // A missing closing marker shows empty text, never a value read before it.
         QTest::newRow("closing marker missing")
-            << QStringLiteral("<h2>ZDF</h2><B>heute") << panel(QStringLiteral("ZDF")) << panel(QString()) << OptionalPanel();
+            << QStringLiteral("<h2>ZDF</h2><B>heute") << panel(QStringLiteral("ZDF"))
+            << panel(QString()) << OptionalPanel();
     }
     void enigma1Programmes()
     {
@@ -127,26 +139,41 @@ private slots:
         QTest::addColumn<OptionalPanel>("now");
         QTest::addColumn<OptionalPanel>("next");
         const OptionalPanel wdr = panel(QStringLiteral("WDR HD K\u00f6ln"));
-        const OptionalPanel now = panel(QStringLiteral("Lokalzeit aus K\u00f6ln"), QStringLiteral("Lokalzeit aus K\u00f6ln - 1731698400"));
-        const OptionalPanel next = panel(QStringLiteral("Wundersch\u00f6n! Die Eifel"), QStringLiteral("Wundersch\u00f6n! Die Eifel - 1731700200"));
-        QTest::newRow("OpenWebif") << decodedFixture("e2_owif_getcurrent.xml") << wdr << now << next;
-        QTest::newRow("WebInterface") << decodedFixture("e2_webif_getcurrent.xml") << wdr << now << next;
+        const OptionalPanel now = panel(QStringLiteral("Lokalzeit aus K\u00f6ln"),
+                                        QStringLiteral("Lokalzeit aus K\u00f6ln - 1731698400"));
+        const OptionalPanel next =
+            panel(QStringLiteral("Wundersch\u00f6n! Die Eifel"),
+                  QStringLiteral("Wundersch\u00f6n! Die Eifel - 1731700200"));
+        QTest::newRow("OpenWebif")
+            << decodedFixture("e2_owif_getcurrent.xml") << wdr << now << next;
+        QTest::newRow("WebInterface")
+            << decodedFixture("e2_webif_getcurrent.xml") << wdr << now << next;
         QTest::newRow("doubly escaped name keeps one level")
-            << decodedFixture("e2_owif_getcurrent_double_escaped.xml") << panel(QStringLiteral("Sky Sport &amp; Co"))
-            << panel(QStringLiteral("Fu\u00dfball & mehr"), QStringLiteral("Fu\u00dfball & mehr - 1731698400")) << OptionalPanel();
+            << decodedFixture("e2_owif_getcurrent_double_escaped.xml")
+            << panel(QStringLiteral("Sky Sport &amp; Co"))
+            << panel(QStringLiteral("Fu\u00dfball & mehr"),
+                     QStringLiteral("Fu\u00dfball & mehr - 1731698400"))
+            << OptionalPanel();
         QTest::newRow("two service names: the second stays")
             << QStringLiteral("<e2servicename>A</e2servicename><e2servicename>B</e2servicename>")
             << panel(QStringLiteral("B")) << OptionalPanel() << OptionalPanel();
         QTest::newRow("start value used as it stands")
-            << QStringLiteral("<e2eventname>X</e2eventname><e2eventstart>1731698400.25</e2eventstart>")
-            << OptionalPanel() << panel(QStringLiteral("X"), QStringLiteral("X - 1731698400.25")) << OptionalPanel();
+            << QStringLiteral(
+                   "<e2eventname>X</e2eventname><e2eventstart>1731698400.25</e2eventstart>")
+            << OptionalPanel() << panel(QStringLiteral("X"), QStringLiteral("X - 1731698400.25"))
+            << OptionalPanel();
         QTest::newRow("event without start: the next event is still the next programme")
-            << QStringLiteral("<e2event>xxxxxxxxxxxx<e2eventname>X</e2eventname></e2event><e2event><e2eventname>Y</e2eventname></e2event>")
-            << OptionalPanel() << panel(QStringLiteral("X"), QStringLiteral("X - ")) << panel(QStringLiteral("Y"), QStringLiteral("Y - "));
+            << QStringLiteral("<e2event>xxxxxxxxxxxx<e2eventname>X</e2eventname></"
+                              "e2event><e2event><e2eventname>Y</e2eventname></e2event>")
+            << OptionalPanel() << panel(QStringLiteral("X"), QStringLiteral("X - "))
+            << panel(QStringLiteral("Y"), QStringLiteral("Y - "));
         QTest::newRow("closing event name missing")
-            << QStringLiteral("<e2servicename>A</e2servicename><e2eventname>X<e2eventstart>5</e2eventstart>")
-            << panel(QStringLiteral("A")) << panel(QString(), QStringLiteral(" - 5")) << OptionalPanel();
-        QTest::newRow("no markers") << QStringLiteral("random") << OptionalPanel() << OptionalPanel() << OptionalPanel();
+            << QStringLiteral(
+                   "<e2servicename>A</e2servicename><e2eventname>X<e2eventstart>5</e2eventstart>")
+            << panel(QStringLiteral("A")) << panel(QString(), QStringLiteral(" - 5"))
+            << OptionalPanel();
+        QTest::newRow("no markers")
+            << QStringLiteral("random") << OptionalPanel() << OptionalPanel() << OptionalPanel();
     }
     void enigma2Programmes()
     {
