@@ -157,6 +157,30 @@ private slots:
         QCOMPARE(w.Label1, QStringLiteral("0101"));
         QCOMPARE(w.Label2, QStringLiteral("0102"));
     }
+
+    // Once the window is closing, nothing is sent to the receiver and no box comes up.
+    void closingWindowSendsNothing()
+    {
+        ReceiverWindow rig;
+        rig.open(enigma2Scenario());
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Get_Pid_E2();
+        const QString reference = w.Current_Service_Ref;
+        rig.sim->clearRecords();
+        w.close();
+        w.Get_Pid_E2();
+        w.Update_EPGInfo_E2();
+        w.Get_PID();
+        w.Command2_Click();
+        w.Kill_Streamts();
+        QCOMPARE(rig.sim->requests().size(), 0);
+        QVERIFY(rig.sim->telnetLines().isEmpty());
+        QCOMPARE(w.Current_Service_Ref, reference);
+        QCOMPARE(rig.desktop.messageBoxes.size(), 0);
+        QVERIFY(w.Command2->isEnabled());
+    }
 };
 
 QTEST_MAIN(TestReceiverWindowService)
