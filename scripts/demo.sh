@@ -7,12 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/setup.sh
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "demo: needs a graphical session (DISPLAY or WAYLAND_DISPLAY is not set)" >&2
+  echo "demo: set up and built; the window needs a graphical session (DISPLAY or WAYLAND_DISPLAY is not set)" >&2
   exit 1
 fi
-
-bash scripts/setup.sh
 build_dir=${KESTROVA_BUILD_DIR:-build}
 bin=$(cd "$build_dir/bin" && pwd)
 
