@@ -41,8 +41,10 @@ bool LinuxDesktop::startTelnet(const QString &host)
         terminal = QStandardPaths::findExecutable(QStringLiteral("xterm"));
     if (terminal.isEmpty())
         return false;
-    // The host is an argument of its own: no shell ever reads it.
-    return QProcess::startDetached(terminal, {QStringLiteral("-e"), QStringLiteral("telnet"), host});
+    // The host is an argument of its own, after "--": no shell reads it, and an address that
+    // begins with "-" cannot pass for one of telnet's options.
+    return QProcess::startDetached(terminal, {QStringLiteral("-e"), QStringLiteral("telnet"),
+                                              QStringLiteral("--"), host});
 }
 
 Platform makeDesktopPlatform()
