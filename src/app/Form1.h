@@ -19,6 +19,7 @@ class QTabWidget;
 class QTcpSocket;
 class QTimer;
 class HttpTransfer;
+struct ListEntry;
 
 // Where the window keeps its files; tests point these at temporary folders.
 struct Form1Files
@@ -228,6 +229,8 @@ private:
     void decodeIntoHttpResponse(const QByteArray &body, bool replaceAmpersands,
                                 const QString &beforeLine, const QString &afterLine);
     void showReceiverSilent(const QString &what, const QString &failure);
+    // Appends parsed bouquets to the bouquet pair, each with its two log lines.
+    void appendBouquets(const QList<ListEntry> &bouquets);
     // Whether log lines are written: lists of thousands of entries skip building their lines.
     bool debugLogging() const { return Debug_Flag == 1; }
     void sendPowerCommand(PowerCommand command);
@@ -241,6 +244,9 @@ private:
     quint64 m_playerAction = 0;
     // The player notice shown last, so that a later successful start can take it away.
     QString m_playerNotice;
+    // The closing step of watching and recording: ends the player started last and gives it
+    // three seconds to go. False when a newer start took over meanwhile.
+    bool closeRunningPlayer(quint64 action);
     quint64 beginPlayerAction() { return ++m_playerAction; }
     bool playerActionOutdated(quint64 action) const { return action != m_playerAction || m_closing; }
     // Start_VLCStream as one step of an action already under way; false when the player

@@ -40,18 +40,9 @@ bool Form1::Start_Recording()
     if (!recordFolderUsable())
         return false;
 
-    Debug_log(QStringLiteral("Checking if other VLC Streaming are running..."));
-    if (Stream_Running == 1) {
-        KillPlayerProcess();
-        Wait(3000);
-        if (playerActionOutdated(action)) {
-            end();
-            return true;
-        }
-        Stream_Running = 0;
-        Debug_log(QStringLiteral("Other VLC Streaming found and are closed!"));
-    } else {
-        Debug_log(QStringLiteral("No other VLC Streaming are found, continuing.."));
+    if (!closeRunningPlayer(action)) {
+        end();
+        return true;
     }
 
     const QString firmware = Combo1->currentText();

@@ -28,19 +28,9 @@ bool Form1::startVlcStream(quint64 action)
     Debug_log(QStringLiteral("Calling Start VLC Streaming:"));
     Set_My_Settings();
 
-    Debug_log(QStringLiteral("Checking if other VLC Streaming are running..."));
-    if (Stream_Running == 1) {
-        KillPlayerProcess();
-        Wait(3000);
-        // A newer start has its own player by now: leave it alone.
-        if (playerActionOutdated(action)) {
-            end();
-            return true;
-        }
-        Stream_Running = 0;
-        Debug_log(QStringLiteral("Other VLC Streaming found and are closed!"));
-    } else {
-        Debug_log(QStringLiteral("No other VLC Streaming are found, continuing.."));
+    if (!closeRunningPlayer(action)) {
+        end();
+        return true;
     }
 
     const QString firmware = Combo1->currentText();
@@ -138,4 +128,21 @@ void Form1::Command1_Click()
     Stream_Running = 0;
     Timer1->stop();
     Debug_log(QStringLiteral("Stop Streaming command done..!"));
+}
+
+bool Form1::closeRunningPlayer(quint64 action)
+{
+    Debug_log(QStringLiteral("Checking if other VLC Streaming are running..."));
+    if (Stream_Running != 1) {
+        Debug_log(QStringLiteral("No other VLC Streaming are found, continuing.."));
+        return true;
+    }
+    KillPlayerProcess();
+    Wait(3000);
+    // A newer start has its own player by now: leave it alone.
+    if (playerActionOutdated(action))
+        return false;
+    Stream_Running = 0;
+    Debug_log(QStringLiteral("Other VLC Streaming found and are closed!"));
+    return true;
 }

@@ -58,17 +58,7 @@ void Form1::Fill_Bouquet_E1()
     Text1->setPlainText(Http_Response);
 
     const ListParse parsed = E1Lists::bouquets(Http_Response);
-    QStringList names;
-    names.reserve(parsed.entries.size());
-    for (const ListEntry &entry : parsed.entries) {
-        List1.append(entry.reference);
-        names.append(entry.name);
-        if (debugLogging()) {
-            Debug_log(QStringLiteral("Bouquet name found: ") + entry.name);
-            Debug_log(QStringLiteral("Bouquet referance found: ") + entry.reference);
-        }
-    }
-    List2->addItems(names);
+    appendBouquets(parsed.entries);
     if (parsed.failed) {
         errorPath();
         showNotice(

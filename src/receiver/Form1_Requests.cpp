@@ -3,11 +3,13 @@
 #include "app/Form1.h"
 
 #include "receiver/HttpTransfer.h"
+#include "receiver/ListEntry.h"
 #include "receiver/PageText.h"
 #include "receiver/ReceiverUrl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace {
 ReceiverAccess accessFrom(const QLineEdit *address, const QLineEdit *user,
@@ -73,4 +75,19 @@ void Form1::showReceiverSilent(const QString &what, const QString &failure)
         return;
     showNotice(what + QStringLiteral(": the receiver at ") + Text2->text() +
                QStringLiteral(" did not answer (") + failure + QStringLiteral(")."));
+}
+
+void Form1::appendBouquets(const QList<ListEntry> &bouquets)
+{
+    QStringList names;
+    names.reserve(bouquets.size());
+    for (const ListEntry &entry : bouquets) {
+        List1.append(entry.reference);
+        names.append(entry.name);
+        if (debugLogging()) {
+            Debug_log(QStringLiteral("Bouquet name found: ") + entry.name);
+            Debug_log(QStringLiteral("Bouquet referance found: ") + entry.reference);
+        }
+    }
+    List2->addItems(names);
 }
