@@ -16,16 +16,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(bouquets.entries.size() <= tags);
         for (const ListEntry &entry : bouquets.entries)
             FUZZ_CHECK(entry.reference.endsWith(QStringLiteral("BY bouquet"), Qt::CaseInsensitive));
-
-        const QList<ListEntry> channels = E2Lists::channels(page);
-        FUZZ_CHECK(channels.size() <= tags);
-        for (const ListEntry &entry : channels) {
-            FUZZ_CHECK(!entry.reference.contains(QLatin1Char(':')));
-            FUZZ_CHECK(
-                !entry.name.contains(QStringLiteral("</e2servicename>"), Qt::CaseInsensitive));
-        }
-        // The same page read twice gives the same lists.
-        FUZZ_CHECK(E2Lists::channels(page) == channels);
     }
+
+    // The channel reader takes the page as it came.
+    const ListColumns channels = E2Lists::channels(bytes);
+    // One entry per reference element at most, names and references aligned.
+    FUZZ_CHECK(channels.names.size() == channels.references.size());
+    FUZZ_CHECK(
+        channels.names.size() <=
+        asBytePage(bytes).count(QStringLiteral("<e2servicereference>"), Qt::CaseInsensitive));
+    for (qsizetype i = 0; i < channels.names.size(); ++i) {
+        FUZZ_CHECK(!channels.references.at(i).contains(QLatin1Char(':')));
+        FUZZ_CHECK(!channels.names.at(i).contains(QStringLiteral("</e2servicename>"),
+                                                  Qt::CaseInsensitive));
+    }
+    // What it lists is what the decoded page shows: the page decoded and written out again
+    // as UTF-8 gives the same lists.
+    FUZZ_CHECK(E2Lists::channels(asDecodedPage(bytes).toUtf8()) == channels);
     return 0;
 }

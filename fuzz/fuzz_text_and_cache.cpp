@@ -33,11 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString markers[] = {QStringLiteral("<a"), QStringLiteral("</a"),
                                       QStringLiteral("etv"), QStringLiteral(">"),
                                       QStringLiteral("&")};
+    // The same over the bytes themselves: positions count bytes, as characters of the bytes
+    // read as Latin-1 do.
+    MarkerSearch::Utf8Finder byteFinder(bytes);
+    const QString byteText = QString::fromLatin1(bytes);
+    static const QByteArray byteMarkers[] = {"<a", "</a", "etv", ">", "&"};
     for (size_t i = 1; i + 1 < size && i < 64; i += 2) {
         const QString &marker = markers[data[i] % 5];
         const qsizetype start = qsizetype(data[i + 1]) - 2;
         const std::optional<qsizetype> found = finder.find(marker, start);
         FUZZ_CHECK(found == MarkerSearch::find(whole, marker, start));
+        FUZZ_CHECK(byteFinder.find(byteMarkers[data[i] % 5], start) ==
+                   MarkerSearch::find(byteText, marker, start));
         // On ASCII text the search is Qt's case-insensitive one.
         if (start >= 1 && asLatin1.size() == whole.size()) {
             const qsizetype index =

@@ -120,10 +120,14 @@ int scaling()
         for (int channels = 1250; channels <= 80000; channels *= 2) {
             const QByteArray bytes = generatedPage(firmware, channels);
             qsizetype listed = 0;
+            // Each reader as the window calls it: Enigma2 channels from the bytes as they came,
+            // Enigma1 channels from the decoded page.
             const double ms = bestOfFive([&] {
-                const QString page = PageText::unescapeAmpersands(PageText::decodeUtf8(bytes));
-                listed = firmware == Firmware::Enigma2 ? E2Lists::channels(page).size()
-                                                       : E1Lists::channels(page).size();
+                listed = firmware == Firmware::Enigma2
+                             ? E2Lists::channels(bytes).names.size()
+                             : E1Lists::channels(
+                                   PageText::unescapeAmpersands(PageText::decodeUtf8(bytes)))
+                                   .size();
             });
             out(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
                     .arg(firmware == Firmware::Enigma2 ? QStringLiteral("Enigma2 channels")
@@ -140,9 +144,8 @@ int scaling()
         QByteArray bytes = generatedPage(Firmware::Enigma2, channels);
         bytes.replace("</e2servicename>", "");
         bytes.replace("</e2servicereference>", "");
-        const QString page = PageText::decodeUtf8(bytes);
         qsizetype listed = 0;
-        const double ms = bestOfFive([&] { listed = E2Lists::channels(page).size(); });
+        const double ms = bestOfFive([&] { listed = E2Lists::channels(bytes).names.size(); });
         out(QStringLiteral("| Enigma2 without closing tags | %1 | %2 | %3 | %4 | %5 |")
                 .arg(channels)
                 .arg(bytes.size())
@@ -209,11 +212,14 @@ int click(int channels, int runs)
     QList<double> fetchMs, clickMs;
     qsizetype pageBytes = 0;
     for (int run = 0; run < runs + 1; ++run) { // the first round warms up both
+        // Each request finds the receiver idle, as a user's click does.
+        QTest::qWait(50);
         QElapsedTimer clock;
         clock.start();
         pageBytes = fetch(plain, pageUrl).size();
         const double fetched = clock.nsecsElapsed() / 1e6;
 
+        QTest::qWait(50);
         clock.restart();
         QTest::mouseClick(window->List2->viewport(), Qt::LeftButton, {}, where);
         window->List4->scrollToBottom();

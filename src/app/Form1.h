@@ -19,6 +19,7 @@ class QTabWidget;
 class QTcpSocket;
 class QTimer;
 class HttpTransfer;
+class ListBox;
 struct ListEntry;
 
 // Where the window keeps its files; tests point these at temporary folders.
@@ -143,7 +144,8 @@ public:
 
     // ---- Controls ----
     QLabel *Label10, *Label11;
-    QListWidget *List2, *List4;
+    QListWidget *List2;
+    ListBox *List4;
     QPushButton *Command2, *Command4, *Command1;
     QLabel *Label23;
     QLabel *Label31;

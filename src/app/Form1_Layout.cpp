@@ -1,5 +1,6 @@
 // The window's controls, their design-time captions and the layout.
 #include "app/Form1.h"
+#include "app/ListBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,7 +76,7 @@ void Form1::createControls()
     Label10 = label("Label10", QStringLiteral("Bouquets"));
     Label11 = label("Label11", QStringLiteral("Channels"));
     List2 = named(new QListWidget, "List2");
-    List4 = named(new QListWidget, "List4");
+    List4 = named(new ListBox, "List4");
     Command2 = button("Command2", QStringLiteral("Fill Bouquets"));
     Command4 = button("Command4", QStringLiteral("Start Streaming"),
                       QStringLiteral("Start streaming from current channal"));

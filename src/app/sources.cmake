@@ -5,6 +5,7 @@ set(app_CORE_SOURCES
 set(app_GUI_SOURCES
   Form1.h Form1.cpp
   Form1_Layout.cpp
+  ListBox.h ListBox.cpp
   Form1_Startup.cpp
   Form1_Shell.cpp
   Form1_Timers.cpp

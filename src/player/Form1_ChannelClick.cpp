@@ -4,10 +4,10 @@
 #include "receiver/HttpTransfer.h"
 #include "receiver/ReceiverUrl.h"
 
+#include "app/ListBox.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTimer>
 
 void Form1::List4_Click()
@@ -18,7 +18,7 @@ void Form1::List4_Click()
     Inet1->setRequestTimeout(15);
     const int row = List4->currentRow();
     const QString reference = List3.value(row);
-    const QString channelName = row >= 0 ? List4->item(row)->text() : QString();
+    const QString channelName = List4->text(row);
 
     if (Stream_Running == 1)
         KillPlayerProcess();

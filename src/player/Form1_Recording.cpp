@@ -1,5 +1,6 @@
 // Recording: the buttons, the recording launch and the choice of the record folder.
 #include "app/Form1.h"
+#include "app/ListBox.h"
 
 #include "player/Form1PlayerInputs.h"
 
@@ -7,15 +8,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTimer>
 
 void Form1::Command13_Click()
 {
     Debug_log(QStringLiteral("****"));
     Debug_log(QStringLiteral("Button pressed: Start Recording.."));
-    const QListWidgetItem *selected = List4->currentItem();
-    Channel_Name = selected ? selected->text() : QString();
+    Channel_Name = List4->text(List4->currentRow());
     if (Channel_Name.isEmpty())
         Channel_Name = StatusBar1Panel(2)->text();
     if (!Start_Recording())

@@ -1,6 +1,7 @@
 #include "receiver/E2Lists.h"
 
 #include "receiver/MarkerSearch.h"
+#include "receiver/PageText.h"
 
 namespace {
 const QString ReferenceTag = QStringLiteral("<e2servicereference>"); // 20 characters
@@ -9,11 +10,11 @@ const QString NameTag = QStringLiteral("<e2servicename>"); // 15 characters
 const QString NameEnd = QStringLiteral("</e2servicename>");
 const QString BouquetEnd = QStringLiteral("BY bouquet"); // 10 characters
 // Every ":" written "%3A", in one pass and one allocation (lists have thousands of them).
-QString colonsEscaped(QStringView reference)
+QString colonsEscaped(const QString &reference)
 {
     const qsizetype colons = reference.count(QLatin1Char(':'));
     if (colons == 0)
-        return reference.toString();
+        return reference;
     QString escaped(reference.size() + 2 * colons, Qt::Uninitialized);
     QChar *out = escaped.data();
     for (QChar ch : reference) {
@@ -23,6 +24,54 @@ QString colonsEscaped(QStringView reference)
             *out++ = u'A';
         } else {
             *out++ = ch;
+        }
+    }
+    return escaped;
+}
+
+// The same tags for the channel page, which is read as it came (UTF-8).
+constexpr QByteArrayView ReferenceTagUtf8("<e2servicereference>");
+constexpr QByteArrayView ReferenceEndUtf8("</e2servicereference>");
+constexpr QByteArrayView NameTagUtf8("<e2servicename>");
+constexpr QByteArrayView NameEndUtf8("</e2servicename>");
+
+// The value from position `start`, `length` bytes long (shorter at the end of the page), as
+// the decoded page would give it: UTF-8 decoded and "&amp;" undone. The value lies between two
+// of the page's ASCII tags, so decoding it alone gives the same characters as decoding the page.
+// Empty text when the positions do not work out.
+QByteArrayView valueBytes(QByteArrayView page, qsizetype start, qsizetype length)
+{
+    if (start < 1 || length <= 0 || start > page.size())
+        return {};
+    return page.sliced(start - 1, qMin(length, page.size() - (start - 1)));
+}
+QString valueText(QByteArrayView page, qsizetype start, qsizetype length)
+{
+    return PageText::unescapeAmpersands(QString::fromUtf8(valueBytes(page, start, length)));
+}
+
+// The same for a channel reference, with each ":" written "%3A".
+QString referenceText(QByteArrayView page, qsizetype start, qsizetype length)
+{
+    const QByteArrayView bytes = valueBytes(page, start, length);
+    // References are plain ASCII as a rule (IPTV entries may carry more): those are widened
+    // and escaped in one pass and one allocation, a list has thousands of them.
+    qsizetype colons = 0;
+    for (const char byte : bytes) {
+        if (byte == ':')
+            ++colons;
+        else if (static_cast<unsigned char>(byte) >= 0x80 || byte == '&')
+            return colonsEscaped(valueText(page, start, length));
+    }
+    QString escaped(bytes.size() + 2 * colons, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(escaped.data());
+    for (const char byte : bytes) {
+        if (byte == ':') {
+            *out++ = u'%';
+            *out++ = u'3';
+            *out++ = u'A';
+        } else {
+            *out++ = char16_t(byte);
         }
     }
     return escaped;
@@ -66,27 +115,23 @@ ListParse bouquets(QStringView page)
     return result;
 }
 
-QList<ListEntry> channels(QStringView page)
+ListColumns channels(QByteArrayView page)
 {
-    MarkerSearch::Finder at(page);
-    QList<ListEntry> result;
+    MarkerSearch::Utf8Finder at(page);
+    ListColumns result;
     qsizetype p = 1;
-    while (p != 0 && *at.find(ReferenceTag, p) != 0) {
-        const qsizetype r = *at.find(ReferenceTag, p);
-        const qsizetype c = *at.find(ReferenceEnd, r);
-        const qsizetype valueStart = r + ReferenceTag.size();
+    while (p != 0 && *at.find(ReferenceTagUtf8, p) != 0) {
+        const qsizetype r = *at.find(ReferenceTagUtf8, p);
+        const qsizetype c = *at.find(ReferenceEndUtf8, r);
+        const qsizetype valueStart = r + ReferenceTagUtf8.size();
         // A step that cannot be taken gives empty text, never the value of an earlier entry;
         // and a search never continues from a marker that was not found (from the top of the
         // page it would pick up an earlier entry's name).
-        const qsizetype length = c - valueStart;
-        const QString reference =
-            length < 0 ? QString() : colonsEscaped(page.mid(valueStart - 1, length));
-        const qsizetype n = c == 0 ? 0 : *at.find(NameTag, c + 5);
-        const qsizetype e = at.find(NameEnd, n).value_or(0);
-        const QString name =
-            at.mid(n + NameTag.size(), e - (n + NameTag.size())).value_or(QString());
-        result.append({name, reference});
-        if (at.find(ReferenceTag, n).value_or(0) == 0)
+        result.references.append(referenceText(page, valueStart, c - valueStart));
+        const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
+        const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
+        result.names.append(valueText(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
+        if (at.find(ReferenceTagUtf8, n).value_or(0) == 0)
             break;
         p = n;
         if (c == 0 || e == 0)

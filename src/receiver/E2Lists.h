@@ -2,6 +2,7 @@
 
 #include "receiver/ListEntry.h"
 
+#include <QByteArrayView>
 #include <QStringView>
 
 // Enigma2 "/web/getservices" pages: "<e2servicereference>" and "<e2servicename>" elements.
@@ -13,8 +14,11 @@ namespace E2Lists {
 // out (no "BY bouquet" anywhere after it, no name element, no closing tag).
 ListParse bouquets(QStringView page);
 
-// The channels of one bouquet, every entry in page order, markers included. References have
-// each ":" written "%3A". A value whose closing tag is missing comes out empty.
-QList<ListEntry> channels(QStringView page);
+// The channels of one bouquet, every entry in page order, markers included, read from the page
+// as the receiver sent it (UTF-8; a bouquet of thousands of channels makes a page of megabytes,
+// and only its values need decoding). Values are decoded with "&amp;" undone, exactly as from
+// the decoded page. References have each ":" written "%3A". A value whose closing tag is
+// missing comes out empty.
+ListColumns channels(QByteArrayView page);
 
 } // namespace E2Lists

@@ -1,8 +1,8 @@
 // "Fill Bouquets" and the bouquet-list click: the routines of the chosen firmware type.
 #include "app/Form1.h"
+#include "app/ListBox.h"
 
 #include <QComboBox>
-#include <QListWidget>
 
 namespace {
 const QString ApplicationTitle = QStringLiteral("Kestrova");

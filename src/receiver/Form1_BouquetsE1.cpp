@@ -1,5 +1,6 @@
 // Enigma1 bouquets and channels from the links of its HTML pages.
 #include "app/Form1.h"
+#include "app/ListBox.h"
 
 #include "receiver/E1Lists.h"
 #include "receiver/HttpTransfer.h"

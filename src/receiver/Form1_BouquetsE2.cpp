@@ -1,5 +1,6 @@
 // Enigma2 bouquets and channels from "/web/getservices".
 #include "app/Form1.h"
+#include "app/ListBox.h"
 
 #include "receiver/E2Lists.h"
 #include "receiver/HttpTransfer.h"
@@ -87,23 +88,26 @@ void Form1::Click_List_E2()
               receiverUrlForLog(path + bouquet, QStringLiteral("UserPassword")));
     Inet1->Cancel();
     if (answered) {
-        decodeIntoHttpResponse(page, true, QStringLiteral("HTTP response before UTF-8 encoding..!"),
-                               QStringLiteral("HTTP response after UTF-8 encoding..!"));
+        // The list is read from the page as it came. A bouquet of thousands of channels makes
+        // megabytes of page; the whole of it is decoded only for the log.
+        if (debugLogging())
+            decodeIntoHttpResponse(page, true,
+                                   QStringLiteral("HTTP response before UTF-8 encoding..!"),
+                                   QStringLiteral("HTTP response after UTF-8 encoding..!"));
+        else
+            Http_Response.clear();
         Debug_log(QStringLiteral("Searching for Channels and Channel Ref..."));
-        const QList<ListEntry> channels = E2Lists::channels(Http_Response);
-        QStringList names;
-        names.reserve(channels.size());
-        for (const ListEntry &entry : channels) {
-            List3.append(entry.reference);
-            names.append(entry.name);
-            if (debugLogging()) {
+        ListColumns channels = E2Lists::channels(page);
+        if (debugLogging()) {
+            for (qsizetype i = 0; i < channels.names.size(); ++i) {
                 Debug_log(QStringLiteral("Channel Name found and added to Ch. list: ") +
-                          entry.name);
+                          channels.names.at(i));
                 Debug_log(QStringLiteral("Channel Referance found and added to list: ") +
-                          entry.reference);
+                          channels.references.at(i));
             }
         }
-        List4->addItems(names);
+        List3 += std::move(channels.references);
+        List4->addItems(channels.names);
     } else {
         // The channel list stays empty; an older page is not read in its place.
         showReceiverSilent(QStringLiteral("Channels"), failure);

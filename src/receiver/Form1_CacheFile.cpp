@@ -1,5 +1,6 @@
 // The bouquet list saved after every fill and loaded again at start-up.
 #include "app/Form1.h"
+#include "app/ListBox.h"
 
 #include "receiver/BouquetCache.h"
 

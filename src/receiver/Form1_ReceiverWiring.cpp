@@ -36,9 +36,9 @@ void Form1::createReceiverControls()
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
 
-    // Lists of thousands of channels stay quick to fill and to scroll.
+    // Bouquet lists of hundreds of entries stay quick to fill and to scroll (the channel list
+    // is a ListBox, which is made for that).
     List2->setUniformItemSizes(true);
-    List4->setUniformItemSizes(true);
 
     // Names and programme titles come from the receiver: shown as text, never as markup.
     for (int panel : {2, 4, 6})

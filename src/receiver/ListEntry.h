@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One line of a bouquet or channel list: the name the user sees and the receiver's reference
 // kept in the hidden twin list at the same index.
@@ -10,6 +11,15 @@ struct ListEntry
     QString name;
     QString reference;
     friend bool operator==(const ListEntry &, const ListEntry &) = default;
+};
+
+// A long list as the window keeps it: the names shown and, at the same index, the references
+// of the hidden twin list. A bouquet of thousands of channels is read straight into these.
+struct ListColumns
+{
+    QStringList names;
+    QStringList references;
+    friend bool operator==(const ListColumns &, const ListColumns &) = default;
 };
 
 // What a bouquet fill found. A fill stops at the first entry it cannot read (`failed`); the

@@ -1,11 +1,23 @@
 #include "receiver/MarkerSearch.h"
 
+#include <cstring>
+
 namespace {
 
-bool isAscii(QStringView text)
+// The code of the character (QStringView) or byte (QByteArrayView) at `at`.
+char16_t codeAt(QStringView text, qsizetype at)
 {
-    for (QChar ch : text)
-        if (ch.unicode() > 0x7f)
+    return text[at].unicode();
+}
+char16_t codeAt(QByteArrayView text, qsizetype at)
+{
+    return static_cast<unsigned char>(text[at]);
+}
+
+template <typename Text> bool isAscii(Text text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (codeAt(text, i) > 0x7f)
             return false;
     return true;
 }
@@ -15,32 +27,56 @@ char16_t asciiLower(char16_t ch)
     return ch >= u'A' && ch <= u'Z' ? char16_t(ch + (u'a' - u'A')) : ch;
 }
 
-bool matchesAt(QStringView text, qsizetype at, QStringView marker)
+// Whether `marker` stands at `at` exactly as written.
+bool sameUnits(QStringView text, qsizetype at, QStringView marker)
+{
+    return std::memcmp(text.data() + at, marker.data(), size_t(marker.size()) * sizeof(QChar)) == 0;
+}
+bool sameUnits(QByteArrayView text, qsizetype at, QByteArrayView marker)
+{
+    return std::memcmp(text.data() + at, marker.data(), size_t(marker.size())) == 0;
+}
+
+template <typename Text> inline bool matchesAt(Text text, qsizetype at, Text marker)
 {
     // The pages' tags share long beginnings ("<e2service>", "<e2servicename>"): the last
     // character tells most of them apart at once.
     const qsizetype last = marker.size() - 1;
-    if (asciiLower(text[at + last].unicode()) != asciiLower(marker[last].unicode()))
+    if (codeAt(text, at + last) == codeAt(marker, last) && sameUnits(text, at, marker))
+        return true; // written as searched for, as the receivers write their tags
+
+    if (asciiLower(codeAt(text, at + last)) != asciiLower(codeAt(marker, last)))
         return false;
     for (qsizetype k = 1; k < last; ++k)
-        if (asciiLower(text[at + k].unicode()) != asciiLower(marker[k].unicode()))
+        if (asciiLower(codeAt(text, at + k)) != asciiLower(codeAt(marker, k)))
             return false;
     return true;
+}
+
+qsizetype indexOfCode(QStringView text, char16_t code, qsizetype from)
+{
+    return text.indexOf(QChar(code), from);
+}
+qsizetype indexOfCode(QByteArrayView text, char16_t code, qsizetype from)
+{
+    // Tags follow each other every few bytes: memchr itself, without the layers above it.
+    const void *found = std::memchr(text.data() + from, int(code), size_t(text.size() - from));
+    return found ? static_cast<const char *>(found) - text.data() : -1;
 }
 
 // Index of the first match of an ASCII marker at or after `from`, ignoring the letter case of
 // ASCII letters; -1 when there is none. The receivers' markers are all ASCII, and this is many
 // times quicker than a search that folds every character of a page of megabytes.
-qsizetype findAscii(QStringView text, QStringView marker, qsizetype from)
+template <typename Text> qsizetype findAscii(Text text, Text marker, qsizetype from)
 {
     const qsizetype last = text.size() - marker.size();
-    const char16_t first = asciiLower(marker[0].unicode());
+    const char16_t first = asciiLower(codeAt(marker, 0));
     const char16_t firstUpper =
         first >= u'a' && first <= u'z' ? char16_t(first - (u'a' - u'A')) : first;
     if (first == firstUpper) {
         // Not a letter: let the vectorised character search find the candidates.
         for (qsizetype i = from; i <= last; ++i) {
-            i = text.indexOf(QChar(first), i);
+            i = indexOfCode(text, first, i);
             if (i < 0 || i > last)
                 return -1;
             if (matchesAt(text, i, marker))
@@ -49,20 +85,30 @@ qsizetype findAscii(QStringView text, QStringView marker, qsizetype from)
         return -1;
     }
     for (qsizetype i = from; i <= last; ++i) {
-        const char16_t ch = text[i].unicode();
+        const char16_t ch = codeAt(text, i);
         if ((ch == first || ch == firstUpper) && matchesAt(text, i, marker))
             return i;
     }
     return -1;
 }
 
+// Any other marker: letter case as Unicode has it (text), or the bytes exactly (UTF-8).
+qsizetype findOther(QStringView text, QStringView marker, qsizetype from)
+{
+    return text.indexOf(marker, from, Qt::CaseInsensitive);
+}
+qsizetype findOther(QByteArrayView text, QByteArrayView marker, qsizetype from)
+{
+    return text.indexOf(marker, from);
+}
+
 // `start` at least 1; `ascii`: the marker is non-empty ASCII.
-qsizetype findFrom(QStringView text, QStringView marker, bool ascii, qsizetype start)
+template <typename Text> qsizetype findFrom(Text text, Text marker, bool ascii, qsizetype start)
 {
     if (start > text.size())
         return 0;
-    const qsizetype index = ascii ? findAscii(text, marker, start - 1)
-                                  : text.indexOf(marker, start - 1, Qt::CaseInsensitive);
+    const qsizetype index =
+        ascii ? findAscii(text, marker, start - 1) : findOther(text, marker, start - 1);
     return index < 0 ? 0 : index + 1;
 }
 
@@ -94,7 +140,8 @@ std::optional<QString> upTo(QStringView text, qsizetype start, QStringView closi
     return mid(text, start, *end - start);
 }
 
-std::optional<qsizetype> Finder::find(QStringView marker, qsizetype start)
+template <typename Text>
+std::optional<qsizetype> BasicFinder<Text>::find(Text marker, qsizetype start)
 {
     if (start < 1)
         return std::nullopt;
@@ -118,5 +165,8 @@ std::optional<qsizetype> Finder::find(QStringView marker, qsizetype start)
     known->found = findFrom(m_text, marker, known->ascii, start);
     return known->found;
 }
+
+template class BasicFinder<QStringView>;
+template class BasicFinder<QByteArrayView>;
 
 } // namespace MarkerSearch

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -29,16 +30,39 @@ std::optional<QString> upTo(QStringView text, qsizetype start, QStringView closi
 // starts inside a stretch already known to hold no match is answered without scanning it again,
 // so a whole parse stays linear in the page even when a closing marker is missing throughout.
 // The markers searched for must stay alive as long as the finder (the parsers' constants do).
-class Finder
+//
+// `Text` is QStringView for decoded pages, or QByteArrayView for a page still in UTF-8, where
+// positions count bytes; there the markers must be ASCII (the receivers' markers all are), and
+// since an ASCII byte is never part of a longer UTF-8 sequence, a marker is found at the same
+// place in the page either way.
+template <typename Text> class BasicFinder
 {
 public:
-    explicit Finder(QStringView text) : m_text(text) {}
+    explicit BasicFinder(Text text) : m_text(text) {}
 
-    QStringView text() const { return m_text; }
-    std::optional<qsizetype> find(QStringView marker, qsizetype start);
+    Text text() const { return m_text; }
+    std::optional<qsizetype> find(Text marker, qsizetype start);
+
+private:
+    struct Known
+    {
+        Text marker;
+        bool ascii;
+        qsizetype searchedFrom; // the search began here ...
+        qsizetype found;        // ... and found this position (0: none up to the end)
+    };
+    Text m_text;
+    QVarLengthArray<Known, 8> m_known;
+};
+
+class Finder : public BasicFinder<QStringView>
+{
+public:
+    using BasicFinder::BasicFinder;
+
     std::optional<QString> mid(qsizetype start, qsizetype length) const
     {
-        return MarkerSearch::mid(m_text, start, length);
+        return MarkerSearch::mid(text(), start, length);
     }
     std::optional<QString> upTo(qsizetype start, QStringView closing)
     {
@@ -47,17 +71,8 @@ public:
             return std::nullopt;
         return mid(start, *end - start);
     }
-
-private:
-    struct Known
-    {
-        QStringView marker;
-        bool ascii;
-        qsizetype searchedFrom; // the search began here ...
-        qsizetype found;        // ... and found this position (0: none up to the end)
-    };
-    QStringView m_text;
-    QVarLengthArray<Known, 8> m_known;
 };
+
+using Utf8Finder = BasicFinder<QByteArrayView>;
 
 } // namespace MarkerSearch

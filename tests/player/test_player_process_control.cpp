@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QProcess>
 
 #include <csignal>
@@ -27,8 +26,8 @@ void showChannels(Form1 &window, const QList<std::pair<QString, QString>> &chann
 
 void clickChannel(Form1 &window, int row)
 {
-    QListWidget *list = window.List4;
-    const QRect rect = list->visualItemRect(list->item(row));
+    ListBox *list = window.List4;
+    const QRect rect = list->visualRect(list->indexOfRow(row));
     list->setCurrentRow(row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }

@@ -279,6 +279,13 @@ struct ReceiverWindow
             items << list->item(i)->text();
         return items;
     }
+    QStringList visibleItems(const ListBox *list) const
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->model()->index(i, 0).data().toString();
+        return items;
+    }
 
     // The page the receiver sends for `pathAndQuery`, fetched as a plain client would.
     QByteArray fetchPage(const QString &pathAndQuery, bool withCredentials)

@@ -19,6 +19,16 @@ QString list(const QString &entries)
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2servicelist>\n") +
            entries + QStringLiteral("</e2servicelist>\n");
 }
+// The channel reader gives two aligned columns; the expectations are written entry by entry.
+ListColumns columns(const QList<ListEntry> &entries)
+{
+    ListColumns result;
+    for (const ListEntry &entry : entries) {
+        result.names << entry.name;
+        result.references << entry.reference;
+    }
+    return result;
+}
 } // namespace
 
 class TestE2Lists : public QObject
@@ -108,8 +118,8 @@ private slots:
 
     void channelsOfABouquet()
     {
-        const QList<ListEntry> channels =
-            E2Lists::channels(decodedFixture("e2_owif_getservices_channels.xml"));
+        const ListColumns channels =
+            E2Lists::channels(fixtureBytes("e2_owif_getservices_channels.xml"));
         const QList<ListEntry> expected = {
             {QStringLiteral("\u2022\u2022\u2022 Nachrichten \u2022\u2022\u2022"),
              QStringLiteral("1%3A64%3A3%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A%3A\u2022\u2022\u2022 "
@@ -131,7 +141,7 @@ private slots:
                  "4097%3A0%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3Ahttp%3a//192.0.2.7%3a8001/"
                  "1%3a0%3a19%3a2B66%3a3F3%3a1%3aC00000%3a0%3a0%3a0%3a%3ANetz &lt;Test&gt; & mehr")},
         };
-        QCOMPARE(channels, expected);
+        QCOMPARE(channels, columns(expected));
     }
 
     void channelEdgeCases_data()
@@ -168,12 +178,55 @@ private slots:
                    {QStringLiteral("Fav"),
                     QStringLiteral("1%3A7%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3AFROM BOUQUET "
                                    "\"userbouquet.favourites.tv\" ORDER BY bouquet")}};
+        // The page as sent: "&amp;" is undone once in names and references alike, and the
+        // reference of an IPTV entry keeps its letters beyond ASCII.
+        QTest::newRow("escaped ampersands and a stream address")
+            << list(entry(QStringLiteral("4097:0:1:0:0:0:0:0:0:0:http%3a//h/s?a=1&amp;b=2:"
+                                         "R\u00e4tsel &amp;amp; \u2022"),
+                          QStringLiteral("R\u00e4tsel &amp;amp; \u2022 &amp;lt;")))
+            << QList<ListEntry>{
+                   {QStringLiteral("R\u00e4tsel &amp; \u2022 &lt;"),
+                    QStringLiteral("4097%3A0%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3Ahttp%3a//h/"
+                                   "s?a=1&b=2%3AR\u00e4tsel &amp; \u2022")}};
+        QTest::newRow("tags in another letter case")
+            << QStringLiteral("<E2SERVICEREFERENCE>1:0:1:A:1:1:0:0:0:0:</E2ServiceReference>"
+                              "<e2ServiceName>A</E2SERVICENAME>")
+            << QList<ListEntry>{{QStringLiteral("A"),
+                                 QStringLiteral("1%3A0%3A1%3AA%3A1%3A1%3A0%3A0%3A0%3A0%3A")}};
     }
     void channelEdgeCases()
     {
         QFETCH(QString, page);
         QFETCH(QList<ListEntry>, expected);
-        QCOMPARE(E2Lists::channels(page), expected);
+        QCOMPARE(E2Lists::channels(page.toUtf8()), columns(expected));
+    }
+
+    // The channel reader works on the page as it came; what it lists must be what the decoded
+    // page shows: the same page decoded (invalid bytes become U+FFFD) and written out again as
+    // UTF-8 gives the same lists. A value is never decoded together with a neighbour's bytes.
+    void channelsReadFromBytesAsFromTheDecodedPage_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("fixture") << fixtureBytes("e2_owif_getservices_channels.xml");
+        QTest::newRow("invalid and cut-off sequences next to the tags")
+            << list(entry(QStringLiteral("1:0:1:A:1:1:0:0:0:0:"), QStringLiteral("@A@")) +
+                    entry(QStringLiteral("1:0:1:B:1:1:0:0:0:0:@"), QStringLiteral("B@")))
+                   .toUtf8()
+                   .replace("@A@", "\xe2\x82"
+                                   "A\xff")
+                   .replace("B@", "B\xc3")
+                   .replace(":0:@", ":0:\xf0\x9f\x93");
+        QTest::newRow("a name that is only an invalid byte")
+            << list(entry(QStringLiteral("1:0:1:A:1:1:0:0:0:0:"), QStringLiteral("@")))
+                   .toUtf8()
+                   .replace("@", "\x80");
+    }
+    void channelsReadFromBytesAsFromTheDecodedPage()
+    {
+        QFETCH(QByteArray, page);
+        const ListColumns fromBytes = E2Lists::channels(page);
+        QVERIFY(!fromBytes.names.isEmpty());
+        QCOMPARE(fromBytes, E2Lists::channels(PageText::decodeUtf8(page).toUtf8()));
     }
 
     // A page cut off anywhere never breaks the reader: what it lists before the cut is what the
@@ -188,13 +241,17 @@ private slots:
             for (qsizetype i = 0; i < parsed.entries.size(); ++i)
                 QCOMPARE(parsed.entries.at(i), allBouquets.at(i));
         }
-        const QString channelPage = decodedFixture("e2_owif_getservices_channels.xml");
-        const QList<ListEntry> allChannels = E2Lists::channels(channelPage);
+        const QByteArray channelPage = fixtureBytes("e2_owif_getservices_channels.xml");
+        const ListColumns allChannels = E2Lists::channels(channelPage);
         for (qsizetype cut = 0; cut <= channelPage.size(); ++cut) {
-            const QList<ListEntry> parsed = E2Lists::channels(channelPage.left(cut));
-            QVERIFY(parsed.size() <= allChannels.size());
-            for (qsizetype i = 0; i + 1 < parsed.size(); ++i)
-                QCOMPARE(parsed.at(i), allChannels.at(i));
+            const ListColumns parsed = E2Lists::channels(channelPage.left(cut));
+            QCOMPARE(parsed.references.size(), parsed.names.size());
+            QVERIFY(parsed.names.size() <= allChannels.names.size());
+            // Every entry but the cut one is complete; a cut inside a character only touches
+            // the cut entry.
+            const qsizetype complete = qMax(parsed.names.size() - 1, 0);
+            QCOMPARE(parsed.names.mid(0, complete), allChannels.names.mid(0, complete));
+            QCOMPARE(parsed.references.mid(0, complete), allChannels.references.mid(0, complete));
         }
     }
 };

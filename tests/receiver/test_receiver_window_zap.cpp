@@ -38,10 +38,10 @@ private slots:
         const Channel &wanted = rig.sim->scenario().bouquets.at(0).channels.at(row);
         rig.sim->clearRecords();
 
-        QListWidgetItem *item = w.List4->item(row);
-        w.List4->scrollToItem(item);
+        const QModelIndex item = w.List4->indexOfRow(row);
+        w.List4->scrollTo(item);
         QTest::mouseClick(w.List4->viewport(), Qt::LeftButton, {},
-                          w.List4->visualItemRect(item).center());
+                          w.List4->visualRect(item).center());
 
         QList<receiversim::ReceivedRequest> zaps;
         for (const receiversim::ReceivedRequest &r : rig.sim->requests(Service::Web))

@@ -4,6 +4,7 @@
 // the window asked of the desktop.
 
 #include "app/Form1.h"
+#include "app/ListBox.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>

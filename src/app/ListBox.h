@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QListView>
+#include <QStringList>
+
+class TextListModel;
+
+// A list box of plain texts for lists that can hold many thousands of entries (a bouquet's
+// channels). The texts live in one string list behind the view, so filling and clearing the box
+// cost next to nothing per entry, where a QListWidget makes and destroys an item object for
+// each line. It offers the part of the QListWidget interface the window uses, by row.
+class ListBox : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit ListBox(QWidget *parent = nullptr);
+
+    int count() const;
+    // The text of `row`; empty for a row that does not exist.
+    QString text(int row) const;
+    QStringList texts() const;
+    // The entry the user last chose, -1 when there is none.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    QModelIndex indexOfRow(int row) const;
+
+    void clear();
+    void addItem(const QString &text);
+    void addItems(const QStringList &texts);
+
+signals:
+    // A mouse click on an entry.
+    void rowClicked(int row);
+
+private:
+    TextListModel *m_model;
+};
