@@ -45,24 +45,36 @@ QByteArrayView valueBytes(QByteArrayView page, qsizetype start, qsizetype length
         return {};
     return page.sliced(start - 1, qMin(length, page.size() - (start - 1)));
 }
+// Whether the bytes are ASCII without "&": text as they stand, nothing to decode or undo.
+// Most names and references are, and lists have thousands of them.
+bool plainAscii(QByteArrayView bytes)
+{
+    for (const char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0x80 || byte == '&')
+            return false;
+    return true;
+}
+
 QString valueText(QByteArrayView page, qsizetype start, qsizetype length)
 {
-    return PageText::unescapeAmpersands(QString::fromUtf8(valueBytes(page, start, length)));
+    const QByteArrayView bytes = valueBytes(page, start, length);
+    if (plainAscii(bytes))
+        return QString::fromLatin1(bytes);
+    return PageText::unescapeAmpersands(QString::fromUtf8(bytes));
 }
 
 // The same for a channel reference, with each ":" written "%3A".
 QString referenceText(QByteArrayView page, qsizetype start, qsizetype length)
 {
     const QByteArrayView bytes = valueBytes(page, start, length);
-    // References are plain ASCII as a rule (IPTV entries may carry more): those are widened
-    // and escaped in one pass and one allocation, a list has thousands of them.
     qsizetype colons = 0;
     for (const char byte : bytes) {
         if (byte == ':')
             ++colons;
         else if (static_cast<unsigned char>(byte) >= 0x80 || byte == '&')
-            return colonsEscaped(valueText(page, start, length));
+            return colonsEscaped(valueText(page, start, length)); // an IPTV entry, say
     }
+    // Plain ASCII: widened and escaped in one pass and one allocation.
     QString escaped(bytes.size() + 2 * colons, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(escaped.data());
     for (const char byte : bytes) {
