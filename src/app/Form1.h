@@ -2,6 +2,7 @@
 
 #include "app/DebugLog.h"
 #include "platform/Platform.h"
+#include "receiver/TextColumn.h"
 #include "settings/SettingsStore.h"
 
 #include <QMainWindow>
@@ -140,7 +141,8 @@ public:
 
     // Values the user never sees: PIDs, the player's folder, the hidden reference lists.
     QString Label1, Label2, Label3, Label4;
-    QStringList List1, List3;
+    QStringList List1;
+    TextColumn List3; // thousands of channel references
 
     // ---- Controls ----
     QLabel *Label10, *Label11;

@@ -15,14 +15,12 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_texts.size())
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_texts.size())
             return {};
-        if (role == Qt::DisplayRole)
-            return m_texts.at(index.row());
-        return {};
+        return m_texts.at(index.row()).toString();
     }
 
-    const QStringList &texts() const { return m_texts; }
+    const TextColumn &texts() const { return m_texts; }
 
     void clear()
     {
@@ -33,12 +31,12 @@ public:
         endResetModel();
     }
 
-    void append(const QStringList &texts)
+    void append(const TextColumn &texts)
     {
         if (texts.isEmpty())
             return;
         if (m_texts.isEmpty()) {
-            // Shares the caller's list instead of copying thousands of strings.
+            // A whole list at once: taken over without copying a text.
             beginResetModel();
             m_texts = texts;
             endResetModel();
@@ -46,12 +44,12 @@ public:
         }
         const int first = int(m_texts.size());
         beginInsertRows({}, first, first + int(texts.size()) - 1);
-        m_texts += texts;
+        m_texts.append(texts);
         endInsertRows();
     }
 
 private:
-    QStringList m_texts;
+    TextColumn m_texts;
 };
 
 ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new TextListModel(this))
@@ -73,11 +71,6 @@ int ListBox::count() const
 QString ListBox::text(int row) const
 {
     return m_model->texts().value(row);
-}
-
-QStringList ListBox::texts() const
-{
-    return m_model->texts();
 }
 
 int ListBox::currentRow() const
@@ -102,10 +95,18 @@ void ListBox::clear()
 
 void ListBox::addItem(const QString &text)
 {
-    m_model->append({text});
+    m_model->append(TextColumn{text});
 }
 
 void ListBox::addItems(const QStringList &texts)
+{
+    TextColumn column;
+    for (const QString &text : texts)
+        column.append(text);
+    m_model->append(column);
+}
+
+void ListBox::addColumn(const TextColumn &texts)
 {
     m_model->append(texts);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "receiver/TextColumn.h"
+
 #include <QListView>
 #include <QStringList>
 
 class TextListModel;
 
 // A list box of plain texts for lists that can hold many thousands of entries (a bouquet's
-// channels). The texts live in one string list behind the view, so filling and clearing the box
+// channels). The texts live in one TextColumn behind the view, so filling and clearing the box
 // cost next to nothing per entry, where a QListWidget makes and destroys an item object for
 // each line. It offers the part of the QListWidget interface the window uses, by row.
 class ListBox : public QListView
@@ -19,7 +21,6 @@ public:
     int count() const;
     // The text of `row`; empty for a row that does not exist.
     QString text(int row) const;
-    QStringList texts() const;
     // The entry the user last chose, -1 when there is none.
     int currentRow() const;
     void setCurrentRow(int row);
@@ -28,6 +29,7 @@ public:
     void clear();
     void addItem(const QString &text);
     void addItems(const QStringList &texts);
+    void addColumn(const TextColumn &texts);
 
 signals:
     // A mouse click on an entry.

@@ -9,42 +9,28 @@ const QString ReferenceEnd = QStringLiteral("</e2servicereference>");
 const QString NameTag = QStringLiteral("<e2servicename>"); // 15 characters
 const QString NameEnd = QStringLiteral("</e2servicename>");
 const QString BouquetEnd = QStringLiteral("BY bouquet"); // 10 characters
-// Every ":" written "%3A", in one pass and one allocation (lists have thousands of them).
-QString colonsEscaped(const QString &reference)
-{
-    const qsizetype colons = reference.count(QLatin1Char(':'));
-    if (colons == 0)
-        return reference;
-    QString escaped(reference.size() + 2 * colons, Qt::Uninitialized);
-    QChar *out = escaped.data();
-    for (QChar ch : reference) {
-        if (ch == u':') {
-            *out++ = u'%';
-            *out++ = u'3';
-            *out++ = u'A';
-        } else {
-            *out++ = ch;
-        }
-    }
-    return escaped;
-}
-
 // The same tags for the channel page, which is read as it came (UTF-8).
 constexpr QByteArrayView ReferenceTagUtf8("<e2servicereference>");
 constexpr QByteArrayView ReferenceEndUtf8("</e2servicereference>");
 constexpr QByteArrayView NameTagUtf8("<e2servicename>");
 constexpr QByteArrayView NameEndUtf8("</e2servicename>");
 
-// The value from position `start`, `length` bytes long (shorter at the end of the page), as
-// the decoded page would give it: UTF-8 decoded and "&amp;" undone. The value lies between two
-// of the page's ASCII tags, so decoding it alone gives the same characters as decoding the page.
-// Empty text when the positions do not work out.
+// The value from position `start`, `length` bytes long (shorter at the end of the page);
+// empty when the positions do not work out.
 QByteArrayView valueBytes(QByteArrayView page, qsizetype start, qsizetype length)
 {
     if (start < 1 || length <= 0 || start > page.size())
         return {};
     return page.sliced(start - 1, qMin(length, page.size() - (start - 1)));
 }
+
+// A value as the decoded page would give it: UTF-8 decoded and "&amp;" undone. It lies between
+// two of the page's ASCII tags, so decoding it alone gives the characters the whole page would.
+QString valueText(QByteArrayView bytes)
+{
+    return PageText::unescapeAmpersands(QString::fromUtf8(bytes));
+}
+
 // Whether the bytes are ASCII without "&": text as they stand, nothing to decode or undo.
 // Most names and references are, and lists have thousands of them.
 bool plainAscii(QByteArrayView bytes)
@@ -55,28 +41,32 @@ bool plainAscii(QByteArrayView bytes)
     return true;
 }
 
-QString valueText(QByteArrayView page, qsizetype start, qsizetype length)
+void appendName(TextColumn &names, QByteArrayView bytes)
 {
-    const QByteArrayView bytes = valueBytes(page, start, length);
-    if (plainAscii(bytes))
-        return QString::fromLatin1(bytes);
-    return PageText::unescapeAmpersands(QString::fromUtf8(bytes));
+    if (!plainAscii(bytes)) {
+        names.append(valueText(bytes));
+        return;
+    }
+    char16_t *out = names.reserveText(bytes.size());
+    for (const char byte : bytes)
+        *out++ = char16_t(byte);
+    names.commitText(out);
 }
 
 // The same for a channel reference, with each ":" written "%3A".
-QString referenceText(QByteArrayView page, qsizetype start, qsizetype length)
+void appendReference(TextColumn &references, QByteArrayView bytes)
 {
-    const QByteArrayView bytes = valueBytes(page, start, length);
     qsizetype colons = 0;
     for (const char byte : bytes) {
-        if (byte == ':')
+        if (byte == ':') {
             ++colons;
-        else if (static_cast<unsigned char>(byte) >= 0x80 || byte == '&')
-            return colonsEscaped(valueText(page, start, length)); // an IPTV entry, say
+        } else if (static_cast<unsigned char>(byte) >= 0x80 || byte == '&') {
+            // An IPTV entry, say.
+            references.append(valueText(bytes).replace(u':', QStringLiteral("%3A")));
+            return;
+        }
     }
-    // Plain ASCII: widened and escaped in one pass and one allocation.
-    QString escaped(bytes.size() + 2 * colons, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(escaped.data());
+    char16_t *out = references.reserveText(bytes.size() + 2 * colons);
     for (const char byte : bytes) {
         if (byte == ':') {
             *out++ = u'%';
@@ -86,7 +76,7 @@ QString referenceText(QByteArrayView page, qsizetype start, qsizetype length)
             *out++ = char16_t(byte);
         }
     }
-    return escaped;
+    references.commitText(out);
 }
 } // namespace
 
@@ -139,10 +129,11 @@ ListColumns channels(QByteArrayView page)
         // A step that cannot be taken gives empty text, never the value of an earlier entry;
         // and a search never continues from a marker that was not found (from the top of the
         // page it would pick up an earlier entry's name).
-        result.references.append(referenceText(page, valueStart, c - valueStart));
+        appendReference(result.references, valueBytes(page, valueStart, c - valueStart));
         const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
         const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
-        result.names.append(valueText(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
+        appendName(result.names,
+                   valueBytes(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
         if (at.find(ReferenceTagUtf8, n).value_or(0) == 0)
             break;
         p = n;

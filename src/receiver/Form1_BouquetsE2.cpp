@@ -101,13 +101,13 @@ void Form1::Click_List_E2()
         if (debugLogging()) {
             for (qsizetype i = 0; i < channels.names.size(); ++i) {
                 Debug_log(QStringLiteral("Channel Name found and added to Ch. list: ") +
-                          channels.names.at(i));
+                          channels.names.value(i));
                 Debug_log(QStringLiteral("Channel Referance found and added to list: ") +
-                          channels.references.at(i));
+                          channels.references.value(i));
             }
         }
-        List3 += std::move(channels.references);
-        List4->addItems(channels.names);
+        List3.append(channels.references);
+        List4->addColumn(channels.names);
     } else {
         // The channel list stays empty; an older page is not read in its place.
         showReceiverSilent(QStringLiteral("Channels"), failure);

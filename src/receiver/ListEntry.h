@@ -1,8 +1,9 @@
 #pragma once
 
+#include "receiver/TextColumn.h"
+
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 // One line of a bouquet or channel list: the name the user sees and the receiver's reference
 // kept in the hidden twin list at the same index.
@@ -17,8 +18,8 @@ struct ListEntry
 // of the hidden twin list. A bouquet of thousands of channels is read straight into these.
 struct ListColumns
 {
-    QStringList names;
-    QStringList references;
+    TextColumn names;
+    TextColumn references;
     friend bool operator==(const ListColumns &, const ListColumns &) = default;
 };
 

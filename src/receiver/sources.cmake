@@ -3,6 +3,7 @@ set(receiver_CORE_SOURCES
   PageText.h PageText.cpp
   ReceiverUrl.h ReceiverUrl.cpp
   ListEntry.h
+  TextColumn.h TextColumn.cpp
   E2Lists.h E2Lists.cpp
   E1Lists.h E1Lists.cpp
   ServiceInfo.h ServiceInfo.cpp

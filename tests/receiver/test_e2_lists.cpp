@@ -20,13 +20,11 @@ QString list(const QString &entries)
            entries + QStringLiteral("</e2servicelist>\n");
 }
 // The channel reader gives two aligned columns; the expectations are written entry by entry.
-ListColumns columns(const QList<ListEntry> &entries)
+QList<ListEntry> entries(const ListColumns &columns)
 {
-    ListColumns result;
-    for (const ListEntry &entry : entries) {
-        result.names << entry.name;
-        result.references << entry.reference;
-    }
+    QList<ListEntry> result;
+    for (qsizetype i = 0; i < qMax(columns.names.size(), columns.references.size()); ++i)
+        result.append({columns.names.value(i), columns.references.value(i)});
     return result;
 }
 } // namespace
@@ -141,7 +139,7 @@ private slots:
                  "4097%3A0%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3Ahttp%3a//192.0.2.7%3a8001/"
                  "1%3a0%3a19%3a2B66%3a3F3%3a1%3aC00000%3a0%3a0%3a0%3a%3ANetz &lt;Test&gt; & mehr")},
         };
-        QCOMPARE(channels, columns(expected));
+        QCOMPARE(entries(channels), expected);
     }
 
     void channelEdgeCases_data()
@@ -198,7 +196,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QList<ListEntry>, expected);
-        QCOMPARE(E2Lists::channels(page.toUtf8()), columns(expected));
+        QCOMPARE(entries(E2Lists::channels(page.toUtf8())), expected);
     }
 
     // The channel reader works on the page as it came; what it lists must be what the decoded
@@ -226,7 +224,7 @@ private slots:
         QFETCH(QByteArray, page);
         const ListColumns fromBytes = E2Lists::channels(page);
         QVERIFY(!fromBytes.names.isEmpty());
-        QCOMPARE(fromBytes, E2Lists::channels(PageText::decodeUtf8(page).toUtf8()));
+        QCOMPARE(entries(fromBytes), entries(E2Lists::channels(PageText::decodeUtf8(page).toUtf8())));
     }
 
     // A page cut off anywhere never breaks the reader: what it lists before the cut is what the
@@ -250,8 +248,7 @@ private slots:
             // Every entry but the cut one is complete; a cut inside a character only touches
             // the cut entry.
             const qsizetype complete = qMax(parsed.names.size() - 1, 0);
-            QCOMPARE(parsed.names.mid(0, complete), allChannels.names.mid(0, complete));
-            QCOMPARE(parsed.references.mid(0, complete), allChannels.references.mid(0, complete));
+            QCOMPARE(entries(parsed).mid(0, complete), entries(allChannels).mid(0, complete));
         }
     }
 };

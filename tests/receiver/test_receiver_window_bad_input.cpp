@@ -183,7 +183,7 @@ private slots:
         const QStringList allBouquets = rig.visibleItems(w.List2);
         rig.clickBouquet(0);
         const QStringList allChannels = rig.visibleItems(w.List4);
-        const QStringList allChannelRefs = w.List3;
+        const QStringList allChannelRefs = w.List3.toStringList();
         QVERIFY(allChannels.size() >= 4);
 
         // The bouquet list, cut inside the second bouquet's name.
@@ -235,7 +235,7 @@ private slots:
             QVERIFY2(w.List4->count() == 2 || w.List4->count() == 3,
                      qPrintable(QString::number(w.List4->count())));
             QCOMPARE(rig.visibleItems(w.List4).mid(0, 2), allChannels.mid(0, 2));
-            QCOMPARE(w.List3.mid(0, 2), allChannelRefs.mid(0, 2));
+            QCOMPARE(w.List3.toStringList().mid(0, 2), allChannelRefs.mid(0, 2));
         }
     }
 
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(rig.visibleItems(w.List4),
                  (QStringList{QStringLiteral("Das Erste HD"), QString()}));
         QCOMPARE(
-            w.List3,
+            w.List3.toStringList(),
             (QStringList{QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A"),
                          QStringLiteral("1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")}));
     }

@@ -114,7 +114,7 @@ private slots:
                                               : e2ChannelReference(c.reference));
             }
             QCOMPARE(rig.visibleItems(w.List4), channelNames);
-            QCOMPARE(w.List3, channelReferences);
+            QCOMPARE(w.List3.toStringList(), channelReferences);
             // The bouquet was asked for by its own reference.
             const receiversim::ReceivedRequest asked = rig.sim->requests(Service::Web).last();
             QCOMPARE(asked.status, 200);
@@ -340,8 +340,8 @@ private slots:
         Form1 &w = *rig.window;
         w.List2->addItems({QStringLiteral("kept")});
         w.List1 = QStringList{QStringLiteral("kept-ref")};
-        w.List4->addItems({QStringLiteral("kept channel")});
-        w.List3 = QStringList{QStringLiteral("kept-channel-ref")};
+        w.List4->addItem(QStringLiteral("kept channel"));
+        w.List3 = {QStringLiteral("kept-channel-ref")};
 
         w.Command2->click();
         QCOMPARE(rig.desktop.messageBoxes.size(), 1);
@@ -366,7 +366,7 @@ private slots:
                      QStringLiteral("Error in Bouquet selection list, Enigma choice missing..!"),
                      QStringLiteral("****")}));
         QCOMPARE(rig.visibleItems(w.List4), QStringList{QStringLiteral("kept channel")});
-        QCOMPARE(w.List3, QStringList{QStringLiteral("kept-channel-ref")});
+        QCOMPARE(w.List3.toStringList(), QStringList{QStringLiteral("kept-channel-ref")});
         QCOMPARE(rig.sim->requests().size(), 0);
     }
 

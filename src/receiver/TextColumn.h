@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <initializer_list>
+
+// Texts kept one after another in one buffer, for lists of thousands of entries (a bouquet's
+// channels): adding a text makes no allocation of its own, and clearing frees two blocks rather
+// than one per text.
+class TextColumn
+{
+public:
+    TextColumn() = default;
+    TextColumn(std::initializer_list<QStringView> texts);
+
+    qsizetype size() const { return m_ends.size(); }
+    bool isEmpty() const { return m_ends.isEmpty(); }
+    // Text `i`, which must exist; the view lasts until the column changes.
+    QStringView at(qsizetype i) const;
+    // Text `i` as a string of its own; empty for a text that does not exist.
+    QString value(qsizetype i) const;
+    QStringList toStringList() const;
+
+    void append(QStringView text);
+    void append(const TextColumn &texts);
+    TextColumn &operator<<(QStringView text)
+    {
+        append(text);
+        return *this;
+    }
+    void clear();
+
+    // Adding a text written in place: room for at most `maxLength` characters from the pointer
+    // returned, then `commitText` with the end of what was written.
+    char16_t *reserveText(qsizetype maxLength);
+    void commitText(const char16_t *end);
+
+    friend bool operator==(const TextColumn &a, const TextColumn &b)
+    {
+        return a.m_ends == b.m_ends && a.m_text == b.m_text;
+    }
+
+private:
+    QString m_text;
+    QList<qsizetype> m_ends; // where each text ends in m_text
+};
