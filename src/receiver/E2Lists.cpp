@@ -3,6 +3,8 @@
 #include "receiver/MarkerSearch.h"
 #include "receiver/PageText.h"
 
+#include <algorithm>
+
 namespace {
 const QString ReferenceTag = QStringLiteral("<e2servicereference>"); // 20 characters
 const QString ReferenceEnd = QStringLiteral("</e2servicereference>");
@@ -31,43 +33,40 @@ QString valueText(QByteArrayView bytes)
     return PageText::unescapeAmpersands(QString::fromUtf8(bytes));
 }
 
-// Whether the bytes are ASCII without "&": text as they stand, nothing to decode or undo.
-// Most names and references are, and lists have thousands of them.
-bool plainAscii(QByteArrayView bytes)
+// Whether a byte asks for decoding ("&" for the "&amp;" pass). Most names and references are
+// ASCII without "&", text as they stand: those are widened as they are copied.
+bool needsDecoding(char byte)
 {
-    for (const char byte : bytes)
-        if (static_cast<unsigned char>(byte) >= 0x80 || byte == '&')
-            return false;
-    return true;
+    return static_cast<unsigned char>(byte) >= 0x80 || byte == '&';
 }
 
 void appendName(TextColumn &names, QByteArrayView bytes)
 {
-    if (!plainAscii(bytes)) {
-        names.append(valueText(bytes));
-        return;
-    }
-    char16_t *out = names.reserveText(bytes.size());
-    for (const char byte : bytes)
+    // Decoded text is never longer than its UTF-8 bytes.
+    char16_t *const start = names.reserveText(bytes.size());
+    char16_t *out = start;
+    for (const char byte : bytes) {
+        if (needsDecoding(byte)) {
+            const QString text = valueText(bytes);
+            names.commitText(std::copy_n(text.utf16(), text.size(), start));
+            return;
+        }
         *out++ = char16_t(byte);
+    }
     names.commitText(out);
 }
 
 // The same for a channel reference, with each ":" written "%3A".
 void appendReference(TextColumn &references, QByteArrayView bytes)
 {
-    qsizetype colons = 0;
+    char16_t *const start = references.reserveText(3 * bytes.size());
+    char16_t *out = start;
     for (const char byte : bytes) {
-        if (byte == ':') {
-            ++colons;
-        } else if (static_cast<unsigned char>(byte) >= 0x80 || byte == '&') {
-            // An IPTV entry, say.
-            references.append(valueText(bytes).replace(u':', QStringLiteral("%3A")));
+        if (needsDecoding(byte)) { // an IPTV entry, say
+            const QString text = valueText(bytes).replace(u':', QStringLiteral("%3A"));
+            references.commitText(std::copy_n(text.utf16(), text.size(), start));
             return;
         }
-    }
-    char16_t *out = references.reserveText(bytes.size() + 2 * colons);
-    for (const char byte : bytes) {
         if (byte == ':') {
             *out++ = u'%';
             *out++ = u'3';
