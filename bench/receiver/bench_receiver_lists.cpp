@@ -5,9 +5,11 @@
 //       simulated receiver writes them: time per page and per byte, best of five.
 //   bench_receiver_lists click CHANNELS RUNS
 //       A bouquet of CHANNELS generated channels on the simulated receiver (its own process, as a
-//       receiver is its own machine). Side by side, RUNS times each, alternating: a plain HTTP
-//       fetch of the bouquet's page, and the window from the click on the bouquet to the filled,
-//       scrolled-to-the-end channel list. Also the window's memory before and after.
+//       receiver is its own machine). Side by side, RUNS times each, alternating, each after a
+//       pause that leaves the receiver idle: a plain HTTP fetch of the bouquet's page with Qt's
+//       client in this process, the same with curl (a process per fetch, when it is installed),
+//       and the window from the click on the bouquet to the filled, scrolled-to-the-end channel
+//       list. Also the window's memory before and after.
 #include "TestPlatform.h"
 
 #include "receiver/E1Lists.h"
@@ -26,6 +28,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -208,16 +211,38 @@ int click(int channels, int runs)
     window->List2->scrollToItem(item);
     const QPoint where = window->List2->visualItemRect(item).center();
 
+    // curl, the plain HTTP client as users run it: a program of its own per fetch. Its own
+    // account of the transfer (without starting the program) is kept as well.
+    const QString curlProgram = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    auto fetchWithCurl = [&](double *ownMs) {
+        QProcess curl;
+        curl.start(curlProgram, {QStringLiteral("-s"), QStringLiteral("-o"),
+                                 QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                                 QStringLiteral("%{time_total}"),
+                                 QString::fromLatin1(pageUrl.toEncoded())});
+        if (!curl.waitForFinished() || curl.exitCode() != 0)
+            qFatal("curl failed");
+        *ownMs = curl.readAllStandardOutput().toDouble() * 1000;
+    };
+
     const long before = residentKilobytes();
-    QList<double> fetchMs, clickMs;
+    QList<double> fetchMs, curlMs, curlOwnMs, clickMs;
     qsizetype pageBytes = 0;
-    for (int run = 0; run < runs + 1; ++run) { // the first round warms up both
+    for (int run = 0; run < runs + 1; ++run) { // the first round warms up all of them
         // Each request finds the receiver idle, as a user's click does.
         QTest::qWait(50);
         QElapsedTimer clock;
         clock.start();
         pageBytes = fetch(plain, pageUrl).size();
         const double fetched = clock.nsecsElapsed() / 1e6;
+
+        double curled = 0, curlOwn = 0;
+        if (!curlProgram.isEmpty()) {
+            QTest::qWait(50);
+            clock.restart();
+            fetchWithCurl(&curlOwn);
+            curled = clock.nsecsElapsed() / 1e6;
+        }
 
         QTest::qWait(50);
         clock.restart();
@@ -230,6 +255,8 @@ int click(int channels, int runs)
         if (run > 0) {
             fetchMs << fetched;
             clickMs << clicked;
+            curlMs << curled;
+            curlOwnMs << curlOwn;
         }
     }
     const long after = residentKilobytes();
@@ -238,15 +265,25 @@ int click(int channels, int runs)
             .arg(channels)
             .arg(pageBytes)
             .arg(runs));
-    out(QStringLiteral("plain HTTP fetch:        median %1 ms (min %2, max %3)")
-            .arg(median(fetchMs), 0, 'f', 1)
-            .arg(*std::min_element(fetchMs.begin(), fetchMs.end()), 0, 'f', 1)
-            .arg(*std::max_element(fetchMs.begin(), fetchMs.end()), 0, 'f', 1));
-    out(QStringLiteral("click to filled list:    median %1 ms (min %2, max %3)")
-            .arg(median(clickMs), 0, 'f', 1)
-            .arg(*std::min_element(clickMs.begin(), clickMs.end()), 0, 'f', 1)
-            .arg(*std::max_element(clickMs.begin(), clickMs.end()), 0, 'f', 1));
-    out(QStringLiteral("ratio: %1").arg(median(clickMs) / median(fetchMs), 0, 'f', 2));
+    auto line = [](const QString &what, const QList<double> &ms) {
+        out(QStringLiteral("%1 median %2 ms (min %3, max %4)")
+                .arg(what, -44)
+                .arg(median(ms), 0, 'f', 1)
+                .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 1)
+                .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1));
+    };
+    line(QStringLiteral("plain HTTP fetch, Qt's client in-process:"), fetchMs);
+    if (!curlProgram.isEmpty()) {
+        line(QStringLiteral("plain HTTP fetch, curl (a process each):"), curlMs);
+        line(QStringLiteral("  curl's own transfer time (time_total):"), curlOwnMs);
+    }
+    line(QStringLiteral("click to filled, scrolled list:"), clickMs);
+    out(QStringLiteral("ratio to Qt's in-process fetch: %1")
+            .arg(median(clickMs) / median(fetchMs), 0, 'f', 2));
+    if (!curlProgram.isEmpty())
+        out(QStringLiteral("ratio to curl: %1 (to curl's own transfer time: %2)")
+                .arg(median(clickMs) / median(curlMs), 0, 'f', 2)
+                .arg(median(clickMs) / median(curlOwnMs), 0, 'f', 2));
     out(QStringLiteral("window memory: %1 kB before the first click, %2 kB after %3 clicks (%4 "
                        "bytes per channel)")
             .arg(before)
