@@ -1,6 +1,9 @@
 #include "app/ListBox.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 // The texts of a ListBox, not editable.
 class TextListModel : public QAbstractListModel
@@ -52,9 +55,47 @@ private:
     TextColumn m_texts;
 };
 
+// Draws an entry as the style's own delegate does, its single line of text with one drawText
+// rather than a text layout built for each line of each paint (the list is repainted as it
+// fills and scrolls).
+class PlainTextDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget *widget = item.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QString text = std::exchange(item.text, QString());
+        // Background, selection and focus as the style draws them, without the text.
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect lineRect = textRect.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group =
+            !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (item.state & QStyle::State_Active) ? QPalette::Normal
+                                                  : QPalette::Inactive;
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(group, (item.state & QStyle::State_Selected)
+                                                      ? QPalette::HighlightedText
+                                                      : QPalette::Text));
+        painter->drawText(lineRect, int(item.displayAlignment) | Qt::TextSingleLine,
+                          item.fontMetrics.elidedText(text, item.textElideMode, lineRect.width()));
+        painter->restore();
+    }
+};
+
 ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new TextListModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new PlainTextDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every line is one line of text: the view need not measure thousands of them.

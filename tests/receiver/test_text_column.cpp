@@ -1,0 +1,88 @@
+// Texts kept in one buffer: what goes in comes out, and copies stay independent.
+#include "receiver/TextColumn.h"
+
+#include <QTest>
+
+class TestTextColumn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textsComeBackAsTheyWent()
+    {
+        const QStringList texts = {QStringLiteral("Das Erste HD"), QString(),
+                                   QStringLiteral("\u0411\u041d\u0422 2 \u2022"),
+                                   QStringLiteral("\U0001F4FA TV"), QStringLiteral("")};
+        TextColumn column;
+        for (const QString &text : texts)
+            column.append(text);
+        QCOMPARE(column.size(), texts.size());
+        QCOMPARE(column.toStringList(), texts);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QCOMPARE(column.at(i), QStringView(texts.at(i)));
+            QCOMPARE(column.value(i), texts.at(i));
+        }
+        QCOMPARE(column.value(-1), QString());
+        QCOMPARE(column.value(texts.size()), QString());
+
+        column.clear();
+        QVERIFY(column.isEmpty());
+        QCOMPARE(column.value(0), QString());
+        column << QStringLiteral("again");
+        QCOMPARE(column.toStringList(), QStringList{QStringLiteral("again")});
+    }
+
+    // A reader writes a value in place and may use less room than it asked for.
+    void textsWrittenInPlace()
+    {
+        TextColumn column{QStringLiteral("first")};
+        char16_t *out = column.reserveText(10);
+        for (char16_t ch : u"abc")
+            if (ch != 0)
+                *out++ = ch;
+        column.commitText(out);
+        column.commitText(column.reserveText(4)); // an empty value
+        column.append(QStringLiteral("last"));
+        QCOMPARE(column.toStringList(), (QStringList{QStringLiteral("first"), QStringLiteral("abc"),
+                                                     QString(), QStringLiteral("last")}));
+    }
+
+    void columnsAppended()
+    {
+        const TextColumn tail{QStringLiteral("c"), QStringLiteral(""), QStringLiteral("dd")};
+        TextColumn empty;
+        empty.append(tail);
+        QVERIFY(empty == tail);
+
+        TextColumn head{QStringLiteral("aa"), QStringLiteral("b")};
+        head.append(tail);
+        QCOMPARE(head.toStringList(),
+                 (QStringList{QStringLiteral("aa"), QStringLiteral("b"), QStringLiteral("c"),
+                              QString(), QStringLiteral("dd")}));
+        QCOMPARE(tail.toStringList(),
+                 (QStringList{QStringLiteral("c"), QString(), QStringLiteral("dd")}));
+    }
+
+    // The window hands its lists around by value: changing one copy never shows in another.
+    void copiesStayIndependent()
+    {
+        TextColumn original{QStringLiteral("one"), QStringLiteral("two")};
+        TextColumn copy = original;
+        copy.append(QStringLiteral("three"));
+        char16_t *out = copy.reserveText(1);
+        *out++ = u'4';
+        copy.commitText(out);
+        TextColumn shared;
+        shared.append(original); // shares the buffers
+        original.clear();
+        QCOMPARE(shared.toStringList(),
+                 (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        QCOMPARE(copy.toStringList(), (QStringList{QStringLiteral("one"), QStringLiteral("two"),
+                                                   QStringLiteral("three"), QStringLiteral("4")}));
+        QVERIFY(original.isEmpty());
+        QVERIFY(!(copy == shared));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTextColumn)
+#include "test_text_column.moc"
