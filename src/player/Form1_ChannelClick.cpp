@@ -1,10 +1,10 @@
 // A click on a channel: zap the receiver, refresh what it shows, and watch the channel.
 #include "app/Form1.h"
+#include "app/ListBox.h"
 
 #include "receiver/HttpTransfer.h"
 #include "receiver/ReceiverUrl.h"
 
-#include "app/ListBox.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>

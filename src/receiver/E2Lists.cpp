@@ -7,7 +7,6 @@
 
 namespace {
 const QString ReferenceTag = QStringLiteral("<e2servicereference>"); // 20 characters
-const QString ReferenceEnd = QStringLiteral("</e2servicereference>");
 const QString NameTag = QStringLiteral("<e2servicename>"); // 15 characters
 const QString NameEnd = QStringLiteral("</e2servicename>");
 const QString BouquetEnd = QStringLiteral("BY bouquet"); // 10 characters
