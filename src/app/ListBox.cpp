@@ -2,6 +2,8 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -92,16 +94,41 @@ public:
     }
 };
 
-ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new TextListModel(this))
+ListBox::ListBox(QWidget *parent) : QTableView(parent), m_model(new TextListModel(this))
 {
     setModel(m_model);
     setItemDelegate(new PlainTextDelegate(this));
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    updateRowHeight();
+    setShowGrid(false);
+    setWordWrap(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every line is one line of text: the view need not measure thousands of them.
-    setUniformItemSizes(true);
+    setTabKeyNavigation(false); // Tab moves on to the next control, as from a list box
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { emit rowClicked(index.row()); });
+}
+
+void ListBox::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateRowHeight();
+}
+
+void ListBox::updateRowHeight()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Xg");
+    const QSize row = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(row.height());
 }
 
 int ListBox::count() const

@@ -1,10 +1,12 @@
-// The channel list box: the QListWidget calls the window makes, a click on a row, and rows drawn
-// as a plain list view draws them.
+// The channel list box: the QListWidget calls the window makes, a click on a row, rows drawn as
+// the style draws them, and Tab.
 #include "app/ListBox.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QSignalSpy>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 namespace {
@@ -92,43 +94,61 @@ private slots:
         QCOMPARE(clicked.size(), 1);
     }
 
-    // The box draws its rows itself for speed; they must look as the style's own rows do.
-    void rowsLookLikeAPlainListView()
+    // The box draws its rows itself for speed; they must look as the style's own rows do, as
+    // high as a list view's.
+    void rowsLookAsTheStyleDrawsThem()
     {
-        QStringListModel model(Channels);
-        QListView plain;
-        plain.setModel(&model);
-        plain.setUniformItemSizes(true);
-        ListBox box;
-        box.addItems(Channels);
-        QImage shots[2];
-        QListView *views[2] = {&plain, &box};
-        for (int i = 0; i < 2; ++i) {
-            views[i]->setFocusPolicy(Qt::NoFocus); // the same state for both: no focus frame
-            views[i]->resize(220, 200);
-            views[i]->show();
-            QVERIFY(QTest::qWaitForWindowExposed(views[i]));
-            shots[i] = views[i]->grab().toImage();
+        ListBox box, styled;
+        styled.setItemDelegate(new QStyledItemDelegate(&styled));
+        ListBox *boxes[2] = {&box, &styled};
+        for (ListBox *b : boxes) {
+            b->addItems(Channels);
+            b->setFocusPolicy(Qt::NoFocus); // the same state for both: no focus frame
+            b->resize(220, 200);
+            b->show();
+            QVERIFY(QTest::qWaitForWindowExposed(b));
         }
-        QCOMPARE(shots[1].size(), shots[0].size());
-        QVERIFY(shots[1] == shots[0]);
+        QVERIFY(box.viewport()->grab().toImage() == styled.viewport()->grab().toImage());
 
-        // A selected row: the style's highlight behind the text, as in the plain view. (The
+        QStringListModel model(Channels);
+        QListView list;
+        list.setModel(&model);
+        QCOMPARE(box.rowHeight(0), list.sizeHintForRow(0));
+        QCOMPARE(box.rowHeight(4), box.rowHeight(0));
+
+        // A selected row: the style's highlight behind the text, across the whole row. (The
         // text's own edges are smoothed a little differently on the highlight.)
-        plain.setCurrentIndex(model.index(1, 0));
         box.setCurrentRow(1);
+        styled.setCurrentRow(1);
         const QRect selected = box.visualRect(box.indexOfRow(1));
-        const QPoint besideTheText(selected.right() - 4, selected.center().y());
-        const QImage plainShot = plain.viewport()->grab().toImage();
         const QImage boxShot = box.viewport()->grab().toImage();
-        QCOMPARE(boxShot.pixel(besideTheText), plainShot.pixel(besideTheText));
+        const QImage styledShot = styled.viewport()->grab().toImage();
+        const QPoint besideTheText(box.viewport()->width() - 4, selected.center().y());
+        QCOMPARE(boxShot.pixel(besideTheText), styledShot.pixel(besideTheText));
         QVERIFY(boxShot.pixel(besideTheText) != boxShot.pixel(besideTheText + QPoint(0, 40)));
         // ... and the text in the style's colour for selected text.
         const QRgb selectedText = box.palette().color(QPalette::HighlightedText).rgb();
-        const int plainText = pixelsOf(plainShot, selected, selectedText);
-        QVERIFY(plainText > 10);
-        QVERIFY2(pixelsOf(boxShot, selected, selectedText) > plainText / 2,
+        const int styledText = pixelsOf(styledShot, selected, selectedText);
+        QVERIFY(styledText > 10);
+        QVERIFY2(pixelsOf(boxShot, selected, selectedText) > styledText / 2,
                  qPrintable(QString::number(pixelsOf(boxShot, selected, selectedText))));
+    }
+
+    // Tab goes on to the next control rather than to the next cell.
+    void tabLeavesTheBox()
+    {
+        QWidget window;
+        auto *box = new ListBox(&window);
+        auto *next = new QWidget(&window);
+        next->setFocusPolicy(Qt::StrongFocus);
+        box->addItems(Channels);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box->setFocus();
+        box->setCurrentRow(0);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(box->currentRow(), 0);
     }
 };
 
