@@ -278,12 +278,25 @@ int click(int channels, int runs)
         line(QStringLiteral("  curl's own transfer time (time_total):"), curlOwnMs);
     }
     line(QStringLiteral("click to filled, scrolled list:"), clickMs);
-    out(QStringLiteral("ratio to Qt's in-process fetch: %1")
-            .arg(median(clickMs) / median(fetchMs), 0, 'f', 2));
-    if (!curlProgram.isEmpty())
-        out(QStringLiteral("ratio to curl: %1 (to curl's own transfer time: %2)")
+    // Each round's click against the fetches of the same round, so that the machine's speed,
+    // which drifts over a run, counts the same on both sides; the median of those.
+    auto pairedRatio = [&](const QList<double> &fetches) {
+        QList<double> ratios;
+        for (qsizetype i = 0; i < clickMs.size(); ++i)
+            ratios << clickMs.at(i) / fetches.at(i);
+        return median(ratios);
+    };
+    out(QStringLiteral("ratio to Qt's in-process fetch: %1 (medians), %2 (round by round)")
+            .arg(median(clickMs) / median(fetchMs), 0, 'f', 2)
+            .arg(pairedRatio(fetchMs), 0, 'f', 2));
+    if (!curlProgram.isEmpty()) {
+        out(QStringLiteral("ratio to curl: %1 (medians), %2 (round by round)")
                 .arg(median(clickMs) / median(curlMs), 0, 'f', 2)
-                .arg(median(clickMs) / median(curlOwnMs), 0, 'f', 2));
+                .arg(pairedRatio(curlMs), 0, 'f', 2));
+        out(QStringLiteral("ratio to curl's own transfer time: %1 (medians), %2 (round by round)")
+                .arg(median(clickMs) / median(curlOwnMs), 0, 'f', 2)
+                .arg(pairedRatio(curlOwnMs), 0, 'f', 2));
+    }
     out(QStringLiteral("window memory: %1 kB before the first click, %2 kB after %3 clicks (%4 "
                        "bytes per channel)")
             .arg(before)
