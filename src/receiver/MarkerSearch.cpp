@@ -1,6 +1,12 @@
 #include "receiver/MarkerSearch.h"
 
+#include <QtAlgorithms>
+
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -59,9 +65,27 @@ qsizetype indexOfCode(QStringView text, char16_t code, qsizetype from)
 }
 qsizetype indexOfCode(QByteArrayView text, char16_t code, qsizetype from)
 {
-    // Tags follow each other every few bytes: memchr itself, without the layers above it.
+#if defined(__SSE2__)
+    // Tags follow each other every few bytes: sixteen bytes at a time, here, rather than a
+    // call into the C library for every tag.
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const char wanted = char(code);
+    const __m128i wantedBytes = _mm_set1_epi8(wanted);
+    const char *p = begin + from;
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantedBytes)))
+            return (p - begin) + qCountTrailingZeroBits(uint(hits));
+    }
+    for (; p < end; ++p)
+        if (*p == wanted)
+            return p - begin;
+    return -1;
+#else
     const void *found = std::memchr(text.data() + from, int(code), size_t(text.size() - from));
     return found ? static_cast<const char *>(found) - text.data() : -1;
+#endif
 }
 
 // Index of the first match of an ASCII marker at or after `from`, ignoring the letter case of
