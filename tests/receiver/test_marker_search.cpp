@@ -121,6 +121,30 @@ private slots:
             }
         }
     }
+
+    // The same over bytes, as the Enigma2 channel page is read: positions count bytes, so the
+    // answers are those of the text search over the bytes read as Latin-1. Texts run past
+    // several blocks of sixteen bytes, the search's step, with markers across their borders.
+    void byteFinderAgreesWithPlainSearch()
+    {
+        QRandomGenerator random(20261213);
+        const QByteArray alphabet = "ab<>/A\xc3\xa4" "bbbbbb";
+        const QList<QByteArray> markers = {"<a", "b>", "/", "ab<", "<>"};
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes;
+            const int length = random.bounded(0, 100);
+            for (int i = 0; i < length; ++i)
+                bytes += alphabet.at(random.bounded(int(alphabet.size())));
+            const QString asLatin1 = QString::fromLatin1(bytes);
+            MarkerSearch::Utf8Finder finder(bytes);
+            for (int query = 0; query < 40; ++query) {
+                const QByteArray &marker = markers.at(random.bounded(int(markers.size())));
+                const qsizetype start = random.bounded(-1, length + 3);
+                QCOMPARE(finder.find(marker, start),
+                         MarkerSearch::find(asLatin1, QString::fromLatin1(marker), start));
+            }
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestMarkerSearch)
