@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 // The texts of a ListBox, not editable.
 class TextListModel : public QAbstractListModel
 {
