@@ -253,6 +253,8 @@ private:
     bool closeRunningPlayer(quint64 action);
     quint64 beginPlayerAction() { return ++m_playerAction; }
     bool playerActionOutdated(quint64 action) const { return action != m_playerAction || m_closing; }
+    // The Enigma1 PIDs a watch or recording start logs after reading them.
+    void logStreamingInfo();
     // Start_VLCStream as one step of an action already under way; false when the player
     // could not be started.
     bool startVlcStream(quint64 action);

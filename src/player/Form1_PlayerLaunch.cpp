@@ -35,6 +35,16 @@ PlayerInputs playerInputsFrom(const Form1 &w)
     return in;
 }
 
+void Form1::logStreamingInfo()
+{
+    Debug_log(QStringLiteral("New Streaming info is:"));
+    Debug_log(QStringLiteral("VPID = ") + Label1);
+    Debug_log(QStringLiteral("APID = ") + Label2);
+    Debug_log(QStringLiteral("PMT = ") + Label3);
+    Debug_log(QStringLiteral("VPPID = ") + Label23->text());
+    Debug_log(QStringLiteral("PCRPID on/off = ") + QString::number(NoPCRPID_Flag));
+}
+
 void Form1::KillPlayerProcess()
 {
     // Only ever the process we started: an ended one is already gone from m_player.

@@ -54,12 +54,7 @@ bool Form1::Start_Recording()
             return true;
         }
         Current_APID = Label2;
-        Debug_log(QStringLiteral("New Streaming info is:"));
-        Debug_log(QStringLiteral("VPID = ") + Label1);
-        Debug_log(QStringLiteral("APID = ") + Label2);
-        Debug_log(QStringLiteral("PMT = ") + Label3);
-        Debug_log(QStringLiteral("VPPID = ") + Label23->text());
-        Debug_log(QStringLiteral("PCRPID on/off = ") + QString::number(NoPCRPID_Flag));
+        logStreamingInfo();
         Debug_log(QStringLiteral("Caching = ") + Text9->text());
         Debug_log(authentication ? QStringLiteral("WEBIF Authentication selected!")
                                  : QStringLiteral("WEBIF Authentication NOT selected!"));

@@ -46,12 +46,7 @@ bool Form1::startVlcStream(quint64 action)
             return true;
         }
         Current_APID = Label2;
-        Debug_log(QStringLiteral("New Streaming info is:"));
-        Debug_log(QStringLiteral("VPID = ") + Label1);
-        Debug_log(QStringLiteral("APID = ") + Label2);
-        Debug_log(QStringLiteral("PMT = ") + Label3);
-        Debug_log(QStringLiteral("VPPID = ") + Label23->text());
-        Debug_log(QStringLiteral("PCRPID on/off = ") + QString::number(NoPCRPID_Flag));
+        logStreamingInfo();
         Debug_log(authentication ? QStringLiteral("WEBIF Authentication selected!")
                                  : QStringLiteral("WEBIF Authentication NOT selected!"));
         Debug_log(transcode ? QStringLiteral("Transcoding selected!")

@@ -157,6 +157,14 @@ inline Scenario enigma1Scenario()
     return s;
 }
 
+// The rows of a window test that runs once per firmware type, in its column "enigma1".
+inline void addFirmwareRows()
+{
+    QTest::addColumn<bool>("enigma1");
+    QTest::newRow("Enigma2") << false;
+    QTest::newRow("Enigma1") << true;
+}
+
 struct Profile
 {
     bool authentication = false;
@@ -221,6 +229,9 @@ struct ReceiverWindow
                                                  : firmware);
         reopen();
     }
+
+    // The example receiver of that firmware type.
+    void openExample(bool enigma1) { open(enigma1 ? enigma1Scenario() : enigma2Scenario()); }
 
     void writeProfile(const Profile &profile, const QString &firmware)
     {

@@ -47,15 +47,13 @@ class TestReceiverWindowBadInput : public QObject
 private slots:
     void refusedFill_data()
     {
-        QTest::addColumn<bool>("enigma1");
-        QTest::newRow("Enigma2") << false;
-        QTest::newRow("Enigma1") << true;
+        addFirmwareRows();
     }
     void refusedFill()
     {
         QFETCH(bool, enigma1);
         ReceiverWindow rig;
-        rig.open(enigma1 ? enigma1Scenario() : enigma2Scenario());
+        rig.openExample(enigma1);
         if (QTest::currentTestFailed())
             return;
         Form1 &w = *rig.window;
@@ -175,7 +173,7 @@ private slots:
         QFETCH(bool, enigma1);
         QFETCH(bool, lengthAnnounced);
         ReceiverWindow rig;
-        rig.open(enigma1 ? enigma1Scenario() : enigma2Scenario());
+        rig.openExample(enigma1);
         if (QTest::currentTestFailed())
             return;
         Form1 &w = *rig.window;
@@ -242,15 +240,13 @@ private slots:
     // A page without any list markers is an empty list: the fill ends normally and saves it.
     void pageWithoutMarkers_data()
     {
-        QTest::addColumn<bool>("enigma1");
-        QTest::newRow("Enigma2") << false;
-        QTest::newRow("Enigma1") << true;
+        addFirmwareRows();
     }
     void pageWithoutMarkers()
     {
         QFETCH(bool, enigma1);
         ReceiverWindow rig;
-        rig.open(enigma1 ? enigma1Scenario() : enigma2Scenario());
+        rig.openExample(enigma1);
         if (QTest::currentTestFailed())
             return;
         Form1 &w = *rig.window;
@@ -324,15 +320,13 @@ private slots:
     // 5 MB of random bytes on every page: every routine comes through, the lists stay aligned.
     void randomBytesEverywhere_data()
     {
-        QTest::addColumn<bool>("enigma1");
-        QTest::newRow("Enigma2") << false;
-        QTest::newRow("Enigma1") << true;
+        addFirmwareRows();
     }
     void randomBytesEverywhere()
     {
         QFETCH(bool, enigma1);
         ReceiverWindow rig;
-        rig.open(enigma1 ? enigma1Scenario() : enigma2Scenario());
+        rig.openExample(enigma1);
         if (QTest::currentTestFailed())
             return;
         Form1 &w = *rig.window;

@@ -281,15 +281,13 @@ private slots:
     // by the start-up load of the new window, the channel lists left empty.
     void cacheFileAcrossARestart_data()
     {
-        QTest::addColumn<bool>("enigma1");
-        QTest::newRow("Enigma2") << false;
-        QTest::newRow("Enigma1") << true;
+        addFirmwareRows();
     }
     void cacheFileAcrossARestart()
     {
         QFETCH(bool, enigma1);
         ReceiverWindow rig;
-        rig.open(enigma1 ? enigma1Scenario() : enigma2Scenario());
+        rig.openExample(enigma1);
         if (QTest::currentTestFailed())
             return;
         rig.window->Command2->click();
