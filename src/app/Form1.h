@@ -55,8 +55,11 @@ public:
     void Text8_KeyUp(int keyCode, int shift);
     void Text8_LostFocus();
     void Label22_Click();
-    // A message for the user that needs no answer: shown in the window, never as a box.
-    void showNotice(const QString &text);
+    // A message for the user that needs no answer: shown in the window, never as a box. A notice
+    // of a `kind` (the request it is about, say) goes again with clearNotice(kind), when that
+    // kind of request has succeeded; a newer notice replaces it either way.
+    void showNotice(const QString &text, const QString &kind = QString());
+    void clearNotice(const QString &kind);
 
     // ---- Settings (settings/) ----
     void Get_My_Settings();
@@ -215,6 +218,7 @@ private:
     // typed in it since: without a secret store such a value is not saved over a real one.
     bool m_passwordIsFallbackDefault = false;
     bool m_secretStoreNoticeShown = false;
+    QString m_noticeKind; // of the notice shown now
 
     // ---- receiver access: private state ----
     enum class PowerCommand { Wakeup, Standby, Reboot };
@@ -232,7 +236,9 @@ private:
     // "&amp;" replaced when asked), log `afterLine` and the decoded page.
     void decodeIntoHttpResponse(const QByteArray &body, bool replaceAmpersands,
                                 const QString &beforeLine, const QString &afterLine);
-    void showReceiverSilent(const QString &what, const QString &failure);
+    // "<what>: the receiver at <address> did not answer (<failure>)." as a notice of `kind`;
+    // nothing when there is nothing to tell (`failure` empty).
+    void showReceiverSilent(const QString &kind, const QString &what, const QString &failure);
     // Appends parsed bouquets to the bouquet pair, each with its two log lines.
     void appendBouquets(const QList<ListEntry> &bouquets);
     // Whether log lines are written: lists of thousands of entries skip building their lines.

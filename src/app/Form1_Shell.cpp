@@ -22,8 +22,15 @@ void Form1::Wait(int milliseconds)
     loop.exec();
 }
 
-void Form1::showNotice(const QString &text)
+void Form1::showNotice(const QString &text, const QString &kind)
 {
+    m_noticeKind = text.isEmpty() ? QString() : kind;
     Notice->setText(text);
     Notice->setVisible(!text.isEmpty());
+}
+
+void Form1::clearNotice(const QString &kind)
+{
+    if (!kind.isEmpty() && kind == m_noticeKind)
+        showNotice(QString());
 }

@@ -41,12 +41,12 @@ bool needsDecoding(char byte)
 
 void appendName(TextColumn &names, QByteArrayView bytes)
 {
-    // Decoded text is never longer than its UTF-8 bytes.
+    // Decoded text is never longer than its UTF-8 bytes, nor than its references.
     char16_t *const start = names.reserveText(bytes.size());
     char16_t *out = start;
     for (const char byte : bytes) {
         if (needsDecoding(byte)) {
-            const QString text = valueText(bytes);
+            const QString text = PageText::decodeCharacterReferences(valueText(bytes));
             names.commitText(std::copy_n(text.utf16(), text.size(), start));
             return;
         }
@@ -107,7 +107,7 @@ ListParse bouquets(QStringView page)
             result.failed = true;
             break;
         }
-        result.entries.append({*name, *reference});
+        result.entries.append({PageText::decodeCharacterReferences(*name), *reference});
         if (*at.find(ReferenceTag, n) == 0)
             break;
         p = n;

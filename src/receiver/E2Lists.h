@@ -10,15 +10,17 @@ namespace E2Lists {
 
 // The bouquet list. A reference runs from its element's start up to and including the next
 // "BY bouquet" (text after it inside the element is not part of it); the name is the next
-// "<e2servicename>" element. Stops with `failed` at the first entry whose positions do not work
-// out (no "BY bouquet" anywhere after it, no name element, no closing tag).
+// "<e2servicename>" element, its entities and character references decoded (the reference is
+// kept as the page has it: it goes back to the receiver). Stops with `failed` at the first
+// entry whose positions do not work out (no "BY bouquet" anywhere after it, no name element,
+// no closing tag).
 ListParse bouquets(QStringView page);
 
 // The channels of one bouquet, every entry in page order, markers included, read from the page
 // as the receiver sent it (UTF-8; a bouquet of thousands of channels makes a page of megabytes,
 // and only its values need decoding). Values are decoded with "&amp;" undone, exactly as from
-// the decoded page. References have each ":" written "%3A". A value whose closing tag is
-// missing comes out empty.
+// the decoded page; names have their entities and character references decoded as well.
+// References have each ":" written "%3A". A value whose closing tag is missing comes out empty.
 ListColumns channels(QByteArrayView page);
 
 } // namespace E2Lists

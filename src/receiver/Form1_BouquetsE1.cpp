@@ -4,6 +4,7 @@
 
 #include "receiver/E1Lists.h"
 #include "receiver/HttpTransfer.h"
+#include "receiver/NoticeKinds.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -49,7 +50,7 @@ void Form1::Fill_Bouquet_E1()
     }
     if (!answered) {
         errorPath();
-        showReceiverSilent(QStringLiteral("Bouquets"), failure);
+        showReceiverSilent(NoticeKind::Bouquets, QStringLiteral("Bouquets"), failure);
         return;
     }
 
@@ -63,9 +64,11 @@ void Form1::Fill_Bouquet_E1()
     if (parsed.failed) {
         errorPath();
         showNotice(
-            QStringLiteral("Bouquets: the receiver's bouquet page could not be read completely."));
+            QStringLiteral("Bouquets: the receiver's bouquet page could not be read completely."),
+            NoticeKind::Bouquets);
         return;
     }
+    clearNotice(NoticeKind::Bouquets);
 
     Command2->setEnabled(true);
     Debug_log(QStringLiteral("Fill Bouquet button enabled!"));
@@ -94,6 +97,7 @@ void Form1::Click_List_E1()
     const bool answered = requestPage(Inet1, receiverUrl(link), &page, &failure);
     Inet1->Cancel();
     if (answered) {
+        clearNotice(NoticeKind::Channels);
         decodeIntoHttpResponse(page, true, QStringLiteral("HTTP responce before UTF-8 encoding:"),
                                QStringLiteral("HTTP responce after UTF-8 encoding:"));
         Debug_log(QStringLiteral("Getting Channel Name and Ref:"));
@@ -112,7 +116,7 @@ void Form1::Click_List_E1()
         List4->addItems(names);
     } else {
         // The channel list stays empty; an older page is not read in its place.
-        showReceiverSilent(QStringLiteral("Channels"), failure);
+        showReceiverSilent(NoticeKind::Channels, QStringLiteral("Channels"), failure);
     }
     Debug_log(QStringLiteral("End of Get Channals in selected Bouquet for E1 Image..!"));
     Debug_log(QStringLiteral("****"));

@@ -4,6 +4,7 @@
 
 #include "receiver/E2Lists.h"
 #include "receiver/HttpTransfer.h"
+#include "receiver/NoticeKinds.h"
 #include "receiver/ReceiverUrl.h"
 
 #include <QListWidget>
@@ -56,6 +57,7 @@ void Form1::Fill_Bouquet_E2()
         return;
     }
 
+    clearNotice(NoticeKind::Bouquets);
     Command2->setEnabled(true);
     Debug_log(QStringLiteral("Fill Bouquets button enabled!"));
     Write_To_File();
@@ -88,6 +90,7 @@ void Form1::Click_List_E2()
               receiverUrlForLog(path + bouquet, QStringLiteral("UserPassword")));
     Inet1->Cancel();
     if (answered) {
+        clearNotice(NoticeKind::Channels);
         // The list is read from the page as it came. A bouquet of thousands of channels makes
         // megabytes of page; the whole of it is decoded only for the log.
         if (debugLogging())
@@ -110,7 +113,7 @@ void Form1::Click_List_E2()
         List4->addColumn(channels.names);
     } else {
         // The channel list stays empty; an older page is not read in its place.
-        showReceiverSilent(QStringLiteral("Channels"), failure);
+        showReceiverSilent(NoticeKind::Channels, QStringLiteral("Channels"), failure);
     }
     Debug_log(QStringLiteral("End of Fill Channals list function for E2 Image finnish..!"));
     Debug_log(QStringLiteral("****"));

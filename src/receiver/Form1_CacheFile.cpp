@@ -3,6 +3,7 @@
 #include "app/ListBox.h"
 
 #include "receiver/BouquetCache.h"
+#include "receiver/NoticeKinds.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -29,7 +30,8 @@ void Form1::Write_To_File()
         Debug_log(QStringLiteral("End of Write data to file..!"));
         Debug_log(QStringLiteral("****"));
         showNotice(QStringLiteral("The bouquet list could not be saved (") + why +
-                   QStringLiteral("); the list saved before is kept."));
+                       QStringLiteral("); the list saved before is kept."),
+                   NoticeKind::BouquetCache);
     };
 
     // The old file is replaced only by a complete new one; until then it stays as it was.
@@ -51,6 +53,7 @@ void Form1::Write_To_File()
         errorPath(writer.errorString());
         return;
     }
+    clearNotice(NoticeKind::BouquetCache);
     Debug_log(QStringLiteral("End of Write data to file..!"));
     Debug_log(QStringLiteral("****"));
 }

@@ -69,12 +69,13 @@ void Form1::decodeIntoHttpResponse(const QByteArray &body, bool replaceAmpersand
     }
 }
 
-void Form1::showReceiverSilent(const QString &what, const QString &failure)
+void Form1::showReceiverSilent(const QString &kind, const QString &what, const QString &failure)
 {
     if (failure.isEmpty())
         return;
     showNotice(what + QStringLiteral(": the receiver at ") + Text2->text() +
-               QStringLiteral(" did not answer (") + failure + QStringLiteral(")."));
+                   QStringLiteral(" did not answer (") + failure + QStringLiteral(")."),
+               kind);
 }
 
 void Form1::appendBouquets(const QList<ListEntry> &bouquets)

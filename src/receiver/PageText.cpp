@@ -1,6 +1,7 @@
 #include "receiver/PageText.h"
 
 #include <cstring>
+#include <optional>
 
 namespace PageText {
 
@@ -65,6 +66,79 @@ QString unescapeAmpersands(QString text)
     std::memmove(begin + out, begin + in, size_t(text.size() - in) * sizeof(QChar));
     text.truncate(out + (text.size() - in));
     return text;
+}
+
+namespace {
+
+// The character a reference stands for, read from the text between "&" and ";"; nothing when
+// it is no XML entity or names a character XML does not allow.
+std::optional<char32_t> referencedCharacter(QStringView name)
+{
+    if (name == u"lt")
+        return U'<';
+    if (name == u"gt")
+        return U'>';
+    if (name == u"amp")
+        return U'&';
+    if (name == u"quot")
+        return U'"';
+    if (name == u"apos")
+        return U'\'';
+    if (name.size() < 2 || name.front() != u'#')
+        return std::nullopt;
+    const bool hex = name.at(1) == u'x';
+    const QStringView digits = name.sliced(hex ? 2 : 1);
+    if (digits.isEmpty())
+        return std::nullopt;
+    char32_t code = 0;
+    for (const QChar c : digits) {
+        int value;
+        if (c >= u'0' && c <= u'9')
+            value = c.unicode() - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            value = c.unicode() - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            value = c.unicode() - u'A' + 10;
+        else
+            return std::nullopt;
+        code = code * (hex ? 16 : 10) + char32_t(value);
+        if (code > 0x10FFFF)
+            return std::nullopt;
+    }
+    // The characters an XML document may hold.
+    const bool allowed = code == 0x9 || code == 0xA || code == 0xD ||
+                         (code >= 0x20 && code <= 0xD7FF) || (code >= 0xE000 && code <= 0xFFFD) ||
+                         code >= 0x10000;
+    return allowed ? std::optional<char32_t>(code) : std::nullopt;
+}
+
+} // namespace
+
+QString decodeCharacterReferences(QString text)
+{
+    qsizetype amp = text.indexOf(u'&');
+    if (amp < 0)
+        return text; // most values: no copy at all
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    while (amp >= 0) {
+        const qsizetype end = text.indexOf(u';', amp + 1);
+        if (end < 0)
+            break;
+        const std::optional<char32_t> character =
+            referencedCharacter(QStringView(text).sliced(amp + 1, end - amp - 1));
+        if (!character) {
+            amp = text.indexOf(u'&', amp + 1);
+            continue;
+        }
+        out += QStringView(text).sliced(copied, amp - copied);
+        out += QString::fromUcs4(&*character, 1);
+        copied = end + 1;
+        amp = text.indexOf(u'&', copied);
+    }
+    out += QStringView(text).sliced(copied);
+    return out;
 }
 
 } // namespace PageText

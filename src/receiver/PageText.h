@@ -22,4 +22,16 @@ QString decodeUtf8Chunk(QByteArray &pending, const QByteArray &chunk);
 // and a replacement is not scanned again, so "&amp;lt;" becomes "&lt;".
 QString unescapeAmpersands(QString text);
 
+// A value cut from an Enigma2 page (a name, a programme title) as the receiver means it: the
+// five XML entities ("&lt;", "&gt;", "&amp;", "&quot;", "&apos;") and numeric character
+// references ("&#60;", "&#x3C;") become their characters, in one left-to-right pass, so what
+// a replacement produces is not read again. Anything else that begins with "&" (an unknown
+// name, a reference to a character XML does not allow, a missing ";") stays as it is.
+//
+// Run on a value of the page after its "&amp;" pass, this undoes two levels of escaping of an
+// "&": that is what the newer web interface sends for the current service's name, escaped once
+// as HTML and once more as XML ("A&amp;amp;T" for "A&T"), while its lists and the older
+// interface escape names once ("A&amp;T"). Both come out as the name the receiver shows.
+QString decodeCharacterReferences(QString text);
+
 } // namespace PageText

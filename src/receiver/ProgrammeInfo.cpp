@@ -1,6 +1,7 @@
 #include "receiver/ProgrammeInfo.h"
 
 #include "receiver/MarkerSearch.h"
+#include "receiver/PageText.h"
 
 namespace {
 
@@ -8,11 +9,21 @@ struct Markers
 {
     QString channel, channelEnd;
     QString programme, programmeEnd;
-    bool withStart; // Enigma2: the tool tip carries the event's start value
+    // Enigma2: the page is XML, with names and titles escaped, and a programme's tool tip
+    // carries the event's start value.
+    bool enigma2;
 };
 
 const QString EventStart = QStringLiteral("<e2eventstart>"); // 14 characters
 const QString EventStartEnd = QStringLiteral("</e2eventstart>");
+
+// A value as the user reads it; one whose closing marker is missing is empty.
+QString text(const std::optional<QString> &value, const Markers &markers)
+{
+    if (!value)
+        return {};
+    return markers.enigma2 ? PageText::decodeCharacterReferences(*value) : *value;
+}
 
 ProgrammeInfo::NowNext read(QStringView page, const Markers &markers)
 {
@@ -26,7 +37,7 @@ ProgrammeInfo::NowNext read(QStringView page, const Markers &markers)
         if (m == 0)
             break;
         const qsizetype s = m + markers.channel.size();
-        const QString name = at.upTo(s, markers.channelEnd).value_or(QString());
+        const QString name = text(at.upTo(s, markers.channelEnd), markers);
         result.channel = ProgrammeInfo::Panel{name, name};
         p = s + 1;
     }
@@ -37,10 +48,10 @@ ProgrammeInfo::NowNext read(QStringView page, const Markers &markers)
         if (m == 0)
             break;
         qsizetype s = m + markers.programme.size();
-        const QString name = at.upTo(s, markers.programmeEnd).value_or(QString());
+        const QString name = text(at.upTo(s, markers.programmeEnd), markers);
         if (count < 2) {
             QString toolTip = name;
-            if (markers.withStart) {
+            if (markers.enigma2) {
                 // The start element is searched from where this pass began, and the next pass
                 // continues just after its opening tag. Without one, the start is empty and
                 // the next pass continues after the name's tag (never back at the top of the
@@ -58,6 +69,11 @@ ProgrammeInfo::NowNext read(QStringView page, const Markers &markers)
         }
         p = s + 1;
     }
+
+    // A page that names the channel or its programme but has no next one: what panel 6 showed
+    // belongs to an earlier channel or an earlier hour, and goes.
+    if (!result.next && (result.channel || result.now))
+        result.next = ProgrammeInfo::Panel{};
     return result;
 }
 

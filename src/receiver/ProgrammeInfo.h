@@ -16,7 +16,8 @@ struct Panel
 };
 
 // What a page has for the status bar's panels 2 (channel), 4 (now) and 6 (next); a panel without
-// a value keeps what it shows.
+// a value keeps what it shows. A page with a channel or a current programme but no next one
+// gives an empty next panel.
 struct NowNext
 {
     std::optional<Panel> channel;
@@ -29,8 +30,8 @@ struct NowNext
 NowNext enigma1(QStringView page);
 
 // Enigma2 "/web/getcurrent": the last "<e2servicename>" is the channel, the first two
-// "<e2eventname>" elements the programmes; their tool tips add " - " and the "<e2eventstart>"
-// value exactly as the page has it.
+// "<e2eventname>" elements the programmes, each with its entities and character references
+// decoded; their tool tips add " - " and the "<e2eventstart>" value exactly as the page has it.
 NowNext enigma2(QStringView page);
 
 } // namespace ProgrammeInfo

@@ -3,11 +3,13 @@ set(receiver_CORE_SOURCES
   PageText.h PageText.cpp
   ReceiverUrl.h ReceiverUrl.cpp
   ListEntry.h
+  NoticeKinds.h
   TextColumn.h TextColumn.cpp
   E2Lists.h E2Lists.cpp
   E1Lists.h E1Lists.cpp
   ServiceInfo.h ServiceInfo.cpp
   ProgrammeInfo.h ProgrammeInfo.cpp
+  PowerState.h PowerState.cpp
   BouquetCache.h BouquetCache.cpp
   HttpTransfer.h HttpTransfer.cpp
 )

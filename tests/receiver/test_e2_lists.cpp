@@ -103,6 +103,21 @@ private slots:
                     QStringLiteral("<e2servicereference>") + Favourites +
                     QStringLiteral("</e2servicereference><e2servicename>Cut"))
             << QList<ListEntry>{{QStringLiteral("Fav"), Favourites}} << true;
+        QTest::newRow("closing name tag missing from the second entry on")
+            << list(entry(Favourites, QStringLiteral("Fav")) +
+                    QStringLiteral("<e2servicereference>") + Favourites +
+                    QStringLiteral("</e2servicereference><e2servicename>Cut</e2service>"
+                                   "<e2servicereference>") +
+                    Favourites + QStringLiteral("</e2servicereference><e2servicename>Also cut"))
+            << QList<ListEntry>{{QStringLiteral("Fav"), Favourites}} << true;
+        QTest::newRow("names decoded, references as sent")
+            << list(entry(QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"a&lt;b.tv\" ORDER BY "
+                                         "bouquet"),
+                          QStringLiteral("&lt;Sport&gt; &#38; &quot;Mehr&quot; &#x2022;")))
+            << QList<ListEntry>{{QStringLiteral("<Sport> & \"Mehr\" \u2022"),
+                                 QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"a&lt;b.tv\" "
+                                                "ORDER BY bouquet")}}
+            << false;
     }
     void bouquetEdgeCases()
     {
@@ -132,9 +147,8 @@ private slots:
              QStringLiteral("1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A%3AMein Erstes")},
             {QStringLiteral("\u0411\u041d\u0422 2"),
              QStringLiteral("1%3A0%3A16%3A72%3A251C%3AD5%3A820000%3A0%3A0%3A0%3A")},
-            {QStringLiteral("&lt;n/a&gt;"),
-             QStringLiteral("1%3A64%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A")},
-            {QStringLiteral("Netz &lt;Test&gt; & mehr"),
+            {QStringLiteral("<n/a>"), QStringLiteral("1%3A64%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A")},
+            {QStringLiteral("Netz <Test> & mehr"),
              QStringLiteral(
                  "4097%3A0%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3Ahttp%3a//192.0.2.7%3a8001/"
                  "1%3a0%3a19%3a2B66%3a3F3%3a1%3aC00000%3a0%3a0%3a0%3a%3ANetz &lt;Test&gt; & mehr")},
@@ -176,16 +190,39 @@ private slots:
                    {QStringLiteral("Fav"),
                     QStringLiteral("1%3A7%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3AFROM BOUQUET "
                                    "\"userbouquet.favourites.tv\" ORDER BY bouquet")}};
-        // The page as sent: "&amp;" is undone once in names and references alike, and the
-        // reference of an IPTV entry keeps its letters beyond ASCII.
+        // The page as sent: "&amp;" is undone once in references, which go back to the receiver
+        // as it wrote them; names then have every reference decoded as well. The reference of
+        // an IPTV entry keeps its letters beyond ASCII.
         QTest::newRow("escaped ampersands and a stream address")
             << list(entry(QStringLiteral("4097:0:1:0:0:0:0:0:0:0:http%3a//h/s?a=1&amp;b=2:"
                                          "R\u00e4tsel &amp;amp; \u2022"),
                           QStringLiteral("R\u00e4tsel &amp;amp; \u2022 &amp;lt;")))
             << QList<ListEntry>{
-                   {QStringLiteral("R\u00e4tsel &amp; \u2022 &lt;"),
+                   {QStringLiteral("R\u00e4tsel & \u2022 <"),
                     QStringLiteral("4097%3A0%3A1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3Ahttp%3a//h/"
                                    "s?a=1&b=2%3AR\u00e4tsel &amp; \u2022")}};
+        QTest::newRow("entities and character references in names, not in references")
+            << list(entry(QStringLiteral("1:64:7:0:0:0:0:0:0:0::&lt;Sport&gt;"),
+                          QStringLiteral("&lt;Sport&gt;")) +
+                    entry(QStringLiteral("1:0:1:C:1:1:0:0:0:0:"),
+                          QStringLiteral("&quot;Caf&#233;&quot; &#x2022; Kids &apos;n&apos; Co")))
+            << QList<ListEntry>{
+                   {QStringLiteral("<Sport>"),
+                    QStringLiteral("1%3A64%3A7%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A%3A&lt;Sport&gt;")},
+                   {QStringLiteral("\"Caf\u00e9\" \u2022 Kids 'n' Co"),
+                    QStringLiteral("1%3A0%3A1%3AC%3A1%3A1%3A0%3A0%3A0%3A0%3A")}};
+        // The reader stops at the entry whose name has no end; what follows is not listed, and
+        // no name runs on into the next entry.
+        QTest::newRow("closing name tag missing from the second entry on")
+            << list(entry(QStringLiteral("1:0:1:A:1:1:0:0:0:0:"), QStringLiteral("Alpha")) +
+                    QStringLiteral("<e2service><e2servicereference>1:0:1:B:1:1:0:0:0:0:</"
+                                   "e2servicereference><e2servicename>Beta</e2service>"
+                                   "<e2service><e2servicereference>1:0:1:C:1:1:0:0:0:0:</"
+                                   "e2servicereference><e2servicename>Gamma</e2service>"))
+            << QList<ListEntry>{
+                   {QStringLiteral("Alpha"),
+                    QStringLiteral("1%3A0%3A1%3AA%3A1%3A1%3A0%3A0%3A0%3A0%3A")},
+                   {QString(), QStringLiteral("1%3A0%3A1%3AB%3A1%3A1%3A0%3A0%3A0%3A0%3A")}};
         QTest::newRow("tags in another letter case")
             << QStringLiteral("<E2SERVICEREFERENCE>1:0:1:A:1:1:0:0:0:0:</E2ServiceReference>"
                               "<e2ServiceName>A</E2SERVICENAME>")

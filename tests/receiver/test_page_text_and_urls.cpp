@@ -101,6 +101,61 @@ private slots:
         QCOMPARE(PageText::unescapeAmpersands(page), expected);
     }
 
+    // Values as the receivers write them, after the page's "&amp;" pass.
+    void decodeCharacterReferences_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("marker without a name") << "&lt;n/a&gt;"
+                                               << "<n/a>";
+        QTest::newRow("IPTV name with < > &") << "Radio &lt;Live&gt; R&B"
+                                              << "Radio <Live> R&B";
+        QTest::newRow("current service name, escaped twice, after the page pass")
+            << "CineStar A&amp;T"
+            << "CineStar A&T";
+        QTest::newRow("quotation mark and apostrophe") << "&quot;Tatort&quot; &apos;84"
+                                                       << "\"Tatort\" '84";
+        QTest::newRow("decimal reference") << "Caf&#233; &#8226; Bar"
+                                           << "Caf\u00e9 \u2022 Bar";
+        QTest::newRow("hexadecimal reference, both letter cases") << "&#x2022;&#xE9;&#x00e9;"
+                                                                  << "\u2022\u00e9\u00e9";
+        QTest::newRow("reference beyond the basic plane") << "&#x1F4FA; TV"
+                                                          << "\U0001F4FA TV";
+        QTest::newRow("one pass: what a reference gives is not read again") << "&amp;lt;"
+                                                                            << "&lt;";
+        QTest::newRow("reference to &") << "&#38;amp;"
+                                        << "&amp;";
+        QTest::newRow("unknown entity stays") << "&nbsp;&eacute;"
+                                              << "&nbsp;&eacute;";
+        QTest::newRow("entity names are case-sensitive") << "&LT;&Amp;"
+                                                         << "&LT;&Amp;";
+        QTest::newRow("upper-case X is not hexadecimal") << "&#X41;"
+                                                         << "&#X41;";
+        QTest::newRow("no semicolon") << "R&B &lt"
+                                      << "R&B &lt";
+        QTest::newRow("bare & before a reference") << "A & B &gt; C"
+                                                   << "A & B > C";
+        QTest::newRow("empty references stay") << "&; &#; &#x;"
+                                               << "&; &#; &#x;";
+        QTest::newRow("characters XML does not allow stay")
+            << "&#0;&#x1;&#xD800;&#xFFFE;&#x110000;&#99999999999;"
+            << "&#0;&#x1;&#xD800;&#xFFFE;&#x110000;&#99999999999;";
+        QTest::newRow("tab and line break are allowed") << "a&#9;b&#xA;c"
+                                                        << "a\tb\nc";
+        QTest::newRow("non-digit inside a number") << "&#12a;&#xG1;"
+                                                   << "&#12a;&#xG1;";
+        QTest::newRow("reference at the very end") << "Sport &amp"
+                                                   << "Sport &amp";
+        QTest::newRow("nothing to decode") << "Das Erste HD"
+                                           << "Das Erste HD";
+    }
+    void decodeCharacterReferences()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(PageText::decodeCharacterReferences(value), expected);
+    }
+
     void build_data()
     {
         QTest::addColumn<bool>("authentication");

@@ -4,6 +4,8 @@
 
 using namespace receivertest;
 
+Q_DECLARE_METATYPE(receiversim::Fault)
+
 class TestReceiverWindowPower : public QObject
 {
     Q_OBJECT
@@ -17,81 +19,127 @@ private:
     }
 
 private slots:
+    // What the receiver received, without the first tries that Basic authentication answers
+    // with 401: "path?query" each.
+    static QStringList answeredRequests(const ReceiverSim &sim)
+    {
+        QStringList answered;
+        for (const receiversim::ReceivedRequest &r : sim.requests(Service::Web)) {
+            if (r.status == 401)
+                continue;
+            answered << r.path + (r.rawQuery.isEmpty()
+                                      ? QString()
+                                      : QLatin1Char('?') + QString::fromLatin1(r.rawQuery));
+        }
+        return answered;
+    }
+
+    // Enigma2's "Wakeup" (the power key) and "Standby" ("newstate=0") toggle the receiver: the
+    // window reads the power state first and sends them only when they move the receiver
+    // toward the button's name. The log lines stay those of the button; the "sent" line is
+    // missing when nothing was sent.
     void powerCommands_data()
     {
         QTest::addColumn<bool>("enigma1");
+        QTest::addColumn<int>("webInterface");
         QTest::addColumn<QString>("buttonName");
         QTest::addColumn<bool>("authentication");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("standbyBefore");
+        QTest::addColumn<QStringList>("requests"); // as the receiver received them
+        QTest::addColumn<bool>("standbyAfter");
         QTest::addColumn<QStringList>("lines"); // between the button line and the end line
-        const QString sentE1 = QStringLiteral("Command sendt to IP: %1");
+        const QString sent = QStringLiteral("Command sendt to IP: %1");
         const QString sentWithUser = QStringLiteral("Command sendt to IP: %1with Username: root");
-        auto row = [](const char *name, bool e1, const char *button, bool auth, const char *path,
-                      const char *query, QStringList lines) {
-            QTest::newRow(name) << e1 << QString::fromLatin1(button) << auth
-                                << QString::fromLatin1(path) << QString::fromLatin1(query) << lines;
+        const QString state = QStringLiteral("/web/powerstate");
+        const int owif = int(WebInterface::OpenWebif);
+        const int webif = int(WebInterface::DreamWebInterface);
+        auto row = [](const char *name, bool e1, int wi, const char *button, bool auth,
+                      bool standbyBefore, QStringList requests, bool standbyAfter,
+                      QStringList lines) {
+            QTest::newRow(name) << e1 << wi << QString::fromLatin1(button) << auth << standbyBefore
+                                << requests << standbyAfter << lines;
         };
-        row("E1 Wakeup", true, "Wakeup", false, "/cgi-bin/admin", "command=wakeup",
-            {QStringLiteral("Enigma1 selected!"),
-             QStringLiteral("WEBIF Authentication NOT selected!"),
-             QStringLiteral("Execute command.."), sentE1});
-        row("E1 Standby", true, "Standby", false, "/cgi-bin/admin", "command=standby",
-            {QStringLiteral("Enigma1 selected!"),
-             QStringLiteral("WEBIF Authentication NOT selected!"),
-             QStringLiteral("Execute command.."), sentE1});
-        row("E1 Reboot", true, "Reboot", false, "/cgi-bin/admin", "command=reboot",
-            {QStringLiteral("Enigma1 selected!"),
-             QStringLiteral("WEBIF Authentication NOT selected!"),
-             QStringLiteral("Execute of command.."), sentE1});
-        row("E1 Standby, authentication", true, "Standby", true, "/cgi-bin/admin",
-            "command=standby",
+        const QStringList e1Plain = {QStringLiteral("Enigma1 selected!"),
+                                     QStringLiteral("WEBIF Authentication NOT selected!")};
+        row("E1 Wakeup", true, owif, "Wakeup", false, true,
+            {QStringLiteral("/cgi-bin/admin?command=wakeup")}, false,
+            e1Plain + QStringList{QStringLiteral("Execute command.."), sent});
+        row("E1 Standby", true, owif, "Standby", false, false,
+            {QStringLiteral("/cgi-bin/admin?command=standby")}, true,
+            e1Plain + QStringList{QStringLiteral("Execute command.."), sent});
+        row("E1 Reboot", true, owif, "Reboot", false, false,
+            {QStringLiteral("/cgi-bin/admin?command=reboot")}, false,
+            e1Plain + QStringList{QStringLiteral("Execute of command.."), sent});
+        row("E1 Standby, authentication", true, owif, "Standby", true, false,
+            {QStringLiteral("/cgi-bin/admin?command=standby")}, true,
             {QStringLiteral("Enigma1 selected!"), QStringLiteral("WEBIF Authentication selected!"),
              QStringLiteral("Execute of command.."), sentWithUser});
-        row("E2 Wakeup", false, "Wakeup", false, "/web/remotecontrol", "command=116",
-            {QStringLiteral("Enigma2 selected!"),
-             QStringLiteral("WEBIF Authentication NOT selected!"),
-             QStringLiteral("Execute command.."), sentE1});
-        row("E2 Standby", false, "Standby", false, "/web/powerstate", "newstate=0",
-            {QStringLiteral("Enigma2 selected!"),
-             QStringLiteral("WEBIF Authentication NOT selected!"),
-             QStringLiteral("Execute of command.."), sentE1});
-        row("E2 Reboot writes no firmware line", false, "Reboot", false, "/web/powerstate",
-            "newstate=2",
+
+        const QStringList e2Plain = {QStringLiteral("Enigma2 selected!"),
+                                     QStringLiteral("WEBIF Authentication NOT selected!")};
+        const QStringList wakeupLines = e2Plain + QStringList{QStringLiteral("Execute command..")};
+        const QStringList standbyLines =
+            e2Plain + QStringList{QStringLiteral("Execute of command..")};
+        const QString powerKey = QStringLiteral("/web/remotecontrol?command=116");
+        const QString toggle = QStringLiteral("/web/powerstate?newstate=0");
+        for (const int wi : {owif, webif}) {
+            const bool o = wi == owif;
+            row(o ? "E2 Wakeup in standby (OpenWebif)" : "E2 Wakeup in standby (WebInterface)",
+                false, wi, "Wakeup", false, true, {state, powerKey}, false,
+                wakeupLines + QStringList{sent});
+            row(o ? "E2 Wakeup, awake: nothing sent (OpenWebif)"
+                  : "E2 Wakeup, awake: nothing sent (WebInterface)",
+                false, wi, "Wakeup", false, false, {state}, false, wakeupLines);
+            row(o ? "E2 Standby, awake (OpenWebif)" : "E2 Standby, awake (WebInterface)", false, wi,
+                "Standby", false, false, {state, toggle}, true, standbyLines + QStringList{sent});
+            row(o ? "E2 Standby in standby: nothing sent (OpenWebif)"
+                  : "E2 Standby in standby: nothing sent (WebInterface)",
+                false, wi, "Standby", false, true, {state}, true, standbyLines);
+        }
+        row("E2 Reboot writes no firmware line and reads no state", false, owif, "Reboot", false,
+            true, {QStringLiteral("/web/powerstate?newstate=2")}, false,
             {QStringLiteral("WEBIF Authentication NOT selected!"),
-             QStringLiteral("Execute of command.."), sentE1});
-        row("E2 Wakeup, authentication", false, "Wakeup", true, "/web/remotecontrol", "command=116",
+             QStringLiteral("Execute of command.."), sent});
+        row("E2 Wakeup in standby, authentication", false, owif, "Wakeup", true, true,
+            {state, powerKey}, false,
             {QStringLiteral("Enigma2 selected!"), QStringLiteral("WEBIF Authentication selected!"),
              QStringLiteral("Execute of command.."), sentWithUser});
+        row("E2 Standby in standby, authentication: nothing sent", false, owif, "Standby", true,
+            true, {state}, true,
+            {QStringLiteral("Enigma2 selected!"), QStringLiteral("WEBIF Authentication selected!"),
+             QStringLiteral("Execute of command..")});
     }
     void powerCommands()
     {
         QFETCH(bool, enigma1);
+        QFETCH(int, webInterface);
         QFETCH(QString, buttonName);
         QFETCH(bool, authentication);
-        QFETCH(QString, path);
-        QFETCH(QString, query);
+        QFETCH(bool, standbyBefore);
+        QFETCH(QStringList, requests);
+        QFETCH(bool, standbyAfter);
         QFETCH(QStringList, lines);
-        Scenario scenario = enigma1 ? enigma1Scenario() : enigma2Scenario();
+        Scenario scenario =
+            enigma1 ? enigma1Scenario() : enigma2Scenario(WebInterface(webInterface));
         scenario.auth.web = authentication;
         scenario.auth.password = QStringLiteral("p@ss/w:rd");
         ReceiverWindow rig;
         rig.open(scenario, {authentication, QStringLiteral("root"), QStringLiteral("p@ss/w:rd")});
         if (QTest::currentTestFailed())
             return;
+        rig.sim->setStandby(standbyBefore);
 
         button(*rig.window, buttonName)->click();
-        QList<receiversim::ReceivedRequest> answered;
-        for (const receiversim::ReceivedRequest &r : rig.sim->requests(Service::Web))
-            if (r.status != 401)
-                answered << r;
-        QCOMPARE(answered.size(), 1);
-        QCOMPARE(answered.at(0).path, path);
-        QCOMPARE(QString::fromLatin1(answered.at(0).rawQuery), query);
-        QVERIFY(answered.at(0).authorized);
-        QCOMPARE(answered.at(0).status, 200);
-        if (authentication)
-            QCOMPARE(answered.at(0).password, QStringLiteral("p@ss/w:rd"));
+        QCOMPARE(answeredRequests(*rig.sim), requests);
+        for (const receiversim::ReceivedRequest &r : rig.sim->requests(Service::Web)) {
+            if (r.status == 401)
+                continue;
+            QVERIFY(r.authorized);
+            QCOMPARE(r.status, 200);
+            if (authentication)
+                QCOMPARE(r.password, QStringLiteral("p@ss/w:rd"));
+        }
+        QCOMPARE(rig.sim->inStandby(), standbyAfter);
 
         QStringList expected = {QStringLiteral("****"),
                                 QStringLiteral("Button pressed: ") + buttonName};
@@ -99,8 +147,70 @@ private slots:
             expected << (line.contains(QLatin1String("%1")) ? line.arg(rig.host()) : line);
         expected << QStringLiteral("End of %1 call..!").arg(buttonName) << QStringLiteral("****");
         COMPARE_LINES(rig.newLog(), expected);
-        QVERIFY(rig.window->Notice->isHidden());
+        // Nothing sent: the window says why the receiver did not change.
+        const bool nothingSent = !lines.last().startsWith(QLatin1String("Command sendt"));
+        QCOMPARE(rig.window->Notice->isVisible(), nothingSent);
+        if (nothingSent)
+            QVERIFY2(rig.window->Notice->text().startsWith(
+                         buttonName + QStringLiteral(": the receiver at ") + rig.host()),
+                     qPrintable(rig.window->Notice->text()));
+        QCOMPARE(rig.desktop.messageBoxes.size(), 0);
         QVERIFY(!rig.window->Inet1->StillExecuting());
+    }
+
+    // A power state that cannot be read: the button sends what it always sent, and the
+    // receiver toggles as it does.
+    void unreadablePowerState_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<bool>("standbyBefore");
+        QTest::addColumn<Fault>("stateFault");
+        QTest::addColumn<QString>("command");
+        const QString state = QStringLiteral("/web/powerstate");
+        const Fault missing = Fault::httpError(Service::Web, state, 404);
+        const Fault error = Fault::httpError(Service::Web, state, 500);
+        const Fault notXml = Fault::replace(Service::Web, state, "<html><body>Busy</body></html>");
+        const Fault unknownValue = Fault::replace(
+            Service::Web, state,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2powerstate>\n\t<e2instandby>\n"
+            "unknown\t</e2instandby>\n</e2powerstate>\n");
+        const Fault unclosed = Fault::replace(
+            Service::Web, state,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2powerstate>\n\t<e2instandby>true");
+        const QString powerKey = QStringLiteral("/web/remotecontrol?command=116");
+        const QString toggle = QStringLiteral("/web/powerstate?newstate=0");
+        QTest::newRow("Wakeup, awake, HTTP error") << "Wakeup" << false << error << powerKey;
+        QTest::newRow("Wakeup, awake, not a power-state page")
+            << "Wakeup" << false << notXml << powerKey;
+        QTest::newRow("Wakeup, awake, state neither true nor false")
+            << "Wakeup" << false << unknownValue << powerKey;
+        QTest::newRow("Standby in standby, no power-state page")
+            << "Standby" << true << missing << toggle;
+        QTest::newRow("Standby in standby, HTTP error") << "Standby" << true << error << toggle;
+        QTest::newRow("Standby in standby, state element not closed")
+            << "Standby" << true << unclosed << toggle;
+    }
+    void unreadablePowerState()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(bool, standbyBefore);
+        QFETCH(Fault, stateFault);
+        QFETCH(QString, command);
+        ReceiverWindow rig;
+        rig.open(enigma2Scenario());
+        if (QTest::currentTestFailed())
+            return;
+        rig.sim->setStandby(standbyBefore);
+        stateFault.remaining = 1; // the state read only, not the command after it
+        rig.sim->addFault(stateFault);
+
+        button(*rig.window, buttonName)->click();
+        QCOMPARE(answeredRequests(*rig.sim),
+                 (QStringList{QStringLiteral("/web/powerstate"), command}));
+        QCOMPARE(rig.sim->inStandby(), !standbyBefore);
+        const QStringList log = rig.newLog();
+        QCOMPARE(log.count(QStringLiteral("Command sendt to IP: ") + rig.host()), 1);
+        QVERIFY(rig.window->Notice->isHidden());
     }
 
     void noFirmwareSendsNothing()

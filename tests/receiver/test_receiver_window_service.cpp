@@ -2,6 +2,9 @@
 // the Enigma2 service reference, the Enigma1 stream PIDs, and the programme in the status bar.
 #include "ReceiverWindowRig.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace receivertest;
 
 namespace {
@@ -156,6 +159,115 @@ private slots:
         w.Get_PID();
         QCOMPARE(w.Label1, QStringLiteral("0101"));
         QCOMPARE(w.Label2, QStringLiteral("0102"));
+    }
+
+    // A programme page without a next programme empties panel 6: what it showed was the next
+    // programme of the channel before. The receiver's own page of the new channel, with its
+    // second event taken out, stands for such a page.
+    void pageWithoutNextProgrammeEmptiesPanel6_data() { addFirmwareRows(); }
+    void pageWithoutNextProgrammeEmptiesPanel6()
+    {
+        QFETCH(bool, enigma1);
+        ReceiverWindow rig;
+        rig.openExample(enigma1);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        auto update = [&] { enigma1 ? w.Update_EPGInfo_E1() : w.Update_EPGInfo_E2(); };
+        update(); // the example receiver shows WDR, with a next programme
+        QCOMPARE(w.StatusBar1Panel(6)->text(), QStringLiteral("Wundersch\u00f6n! Die Eifel"));
+
+        QVERIFY(rig.sim->setCurrentChannel(
+            enigma1 ? QStringLiteral("1:0:1:6dca:44d:1:c00000:0:0:0:")
+                    : QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:")));
+        const QString path = enigma1 ? QStringLiteral("/pda") : QStringLiteral("/web/getcurrent");
+        QByteArray page = rig.fetchPage(path, false);
+        if (enigma1) {
+            // The second programme row of the small-screen page.
+            const qsizetype bold = page.indexOf("<B>", page.indexOf("<B>") + 1);
+            QVERIFY(bold > 0);
+            const qsizetype rowStart = page.lastIndexOf("\t<TR>", bold);
+            const qsizetype rowEnd = page.indexOf("</TR>\n", bold) + 6;
+            QVERIFY(rowStart > 0 && rowEnd > bold);
+            page.remove(rowStart, rowEnd - rowStart);
+        } else {
+            const qsizetype second = page.indexOf("\t\t<e2event>", page.indexOf("<e2event>") + 1);
+            const qsizetype secondEnd = page.indexOf("</e2event>\n", second) + 11;
+            QVERIFY(second > 0 && secondEnd > second);
+            page.remove(second, secondEnd - second);
+        }
+        QCOMPARE(page.count(enigma1 ? "<B>" : "<e2eventname>"), 1);
+        rig.sim->addFault(Fault::replace(Service::Web, path, page));
+
+        update();
+        QCOMPARE(w.StatusBar1Panel(2)->text(),
+                 enigma1 ? QStringLiteral("Das Erste") : QStringLiteral("Das Erste HD"));
+        QCOMPARE(w.StatusBar1Panel(4)->text(), QStringLiteral("Tagesschau"));
+        QCOMPARE(w.StatusBar1Panel(6)->text(), QString());
+        QCOMPARE(w.StatusBar1Panel(6)->toolTip(), QString());
+
+        // A page the receiver did not send (no answer) changes nothing.
+        rig.sim->clearFaults();
+        update();
+        QCOMPARE(w.StatusBar1Panel(6)->text(), QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
+        rig.sim->addFault(Fault::refuse(Service::Web));
+        update();
+        QCOMPARE(w.StatusBar1Panel(6)->text(), QStringLiteral("Tatort: Sch\u00f6ne Bescherung"));
+    }
+
+    // Names as the receiver shows them, whatever escaping its web interface adds: the newer
+    // one escapes the current service's name twice ("Sky Sport &amp;amp; Co"), the older one
+    // once. The status bar and the recording's file name both get the plain name.
+    void escapedNamesInTheStatusBarAndTheRecording_data()
+    {
+        QTest::addColumn<int>("webInterface");
+        QTest::newRow("OpenWebif") << int(WebInterface::OpenWebif);
+        QTest::newRow("WebInterface") << int(WebInterface::DreamWebInterface);
+    }
+    void escapedNamesInTheStatusBarAndTheRecording()
+    {
+        QFETCH(int, webInterface);
+        Scenario scenario = enigma2Scenario(WebInterface(webInterface));
+        const QString sky = QStringLiteral("1:0:1:14BE:407:1:C00000:0:0:0:");
+        for (Bouquet &bouquet : scenario.bouquets)
+            for (Channel &c : bouquet.channels)
+                if (c.reference == sky)
+                    c.events = {{QStringLiteral("\"Live\" <Bundesliga> & mehr"),
+                                 {},
+                                 {},
+                                 QDateTime::currentSecsSinceEpoch() - 60,
+                                 3600}};
+        ReceiverWindow rig;
+        // A player that only waits, so that the recording's command line can be read.
+        const QString playerFolder = rig.desktop.home.path() + QStringLiteral("/player");
+        QVERIFY(QDir().mkpath(playerFolder));
+        QFile player(playerFolder + QStringLiteral("/vlc"));
+        QVERIFY(player.open(QIODevice::WriteOnly));
+        player.write("#!/bin/sh\nexec sleep 60\n");
+        player.close();
+        QVERIFY(player.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        rig.desktop.vlc = {playerFolder, QStringLiteral("3.0.24")};
+        QVERIFY(QDir().mkpath(rig.desktop.files().defaultRecordFolder));
+        rig.open(scenario);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        QVERIFY(rig.sim->setCurrentChannel(sky));
+        if (webInterface == int(WebInterface::OpenWebif))
+            QVERIFY(rig.fetchPage(QStringLiteral("/web/getcurrent"), false)
+                        .contains("<e2servicename>Sky Sport &amp;amp; Co</e2servicename>"));
+
+        w.Update_EPGInfo_E2();
+        QCOMPARE(w.StatusBar1Panel(2)->text(), QStringLiteral("Sky Sport & Co"));
+        QCOMPARE(w.StatusBar1Panel(4)->text(), QStringLiteral("\"Live\" <Bundesliga> & mehr"));
+
+        QTest::mouseClick(w.Command13, Qt::LeftButton);
+        QCOMPARE(w.Channel_Name, QStringLiteral("Sky Sport & Co"));
+        QTRY_COMPARE(rig.desktop.playerStarts.size(), 1);
+        const QString output = rig.desktop.playerStarts.at(0).arguments.value(1);
+        QVERIFY2(output.contains(rig.desktop.files().defaultRecordFolder +
+                                 QStringLiteral("Recording_Sky Sport & Co_")),
+                 qPrintable(output));
     }
 
     // Once the window is closing, nothing is sent to the receiver and no box comes up.

@@ -12,6 +12,9 @@ Q_DECLARE_METATYPE(OptionalPanel)
 Q_DECLARE_METATYPE(ServiceInfo::StreamPids)
 
 namespace {
+// What a programme page without a next programme gives panel 6: empty text, no tool tip.
+const OptionalPanel Emptied = ProgrammeInfo::Panel{};
+
 OptionalPanel panel(const QString &text, const QString &toolTip)
 {
     return ProgrammeInfo::Panel{text, toolTip};
@@ -109,16 +112,23 @@ private slots:
             << panel(QStringLiteral("Tagesschau"));
         QTest::newRow("lower-case tags")
             << QStringLiteral("<h2>ZDF</h2><b>heute</b>") << panel(QStringLiteral("ZDF"))
-            << panel(QStringLiteral("heute")) << OptionalPanel();
+            << panel(QStringLiteral("heute")) << Emptied;
+        QTest::newRow("channel without programmes: the next one is emptied")
+            << QStringLiteral("<h2>ZDF</h2>") << panel(QStringLiteral("ZDF")) << OptionalPanel()
+            << Emptied;
+        QTest::newRow("entities are not decoded on Enigma1")
+            << QStringLiteral("<h2>A&lt;B</h2><B>x &quot;y&quot;</B><B>&#233;</B>")
+            << panel(QStringLiteral("A&lt;B")) << panel(QStringLiteral("x &quot;y&quot;"))
+            << panel(QStringLiteral("&#233;"));
         QTest::newRow("no markers") << QStringLiteral("<html></html>") << OptionalPanel()
                                     << OptionalPanel() << OptionalPanel();
         QTest::newRow("empty bold item without programme guide")
             << QStringLiteral("<h2>ZDF</h2><B></B>") << panel(QStringLiteral("ZDF"))
-            << panel(QString()) << OptionalPanel();
+            << panel(QString()) << Emptied;
         // A missing closing marker shows empty text, never a value read before it.
         QTest::newRow("closing marker missing")
             << QStringLiteral("<h2>ZDF</h2><B>heute") << panel(QStringLiteral("ZDF"))
-            << panel(QString()) << OptionalPanel();
+            << panel(QString()) << Emptied;
     }
     void enigma1Programmes()
     {
@@ -148,20 +158,33 @@ private slots:
             << decodedFixture("e2_owif_getcurrent.xml") << wdr << now << next;
         QTest::newRow("WebInterface")
             << decodedFixture("e2_webif_getcurrent.xml") << wdr << now << next;
-        QTest::newRow("doubly escaped name keeps one level")
+        // The newer web interface escapes the current service's name twice; the name is what
+        // the receiver shows. The page has one event: the next programme is emptied.
+        QTest::newRow("doubly escaped service name, one event")
             << decodedFixture("e2_owif_getcurrent_double_escaped.xml")
-            << panel(QStringLiteral("Sky Sport &amp; Co"))
+            << panel(QStringLiteral("Sky Sport & Co"))
             << panel(QStringLiteral("Fu\u00dfball & mehr"),
                      QStringLiteral("Fu\u00dfball & mehr - 1731698400"))
-            << OptionalPanel();
+            << Emptied;
+        QTest::newRow("entities and character references in the name and the titles")
+            << QStringLiteral("<e2servicename>&lt;n/a&gt;</e2servicename>"
+                              "<e2eventname>&quot;Tatort&quot; &#8211; Bl&#xFC;cher</e2eventname>"
+                              "<e2eventstart>1731698400</e2eventstart>"
+                              "<e2eventname>Kids &apos;n&apos; Co &amp; mehr</e2eventname>"
+                              "<e2eventstart>&#49;</e2eventstart>")
+            << panel(QStringLiteral("<n/a>"))
+            << panel(QStringLiteral("\"Tatort\" \u2013 Bl\u00fccher"),
+                     QStringLiteral("\"Tatort\" \u2013 Bl\u00fccher - 1731698400"))
+            << panel(QStringLiteral("Kids 'n' Co & mehr"),
+                     QStringLiteral("Kids 'n' Co & mehr - &#49;"));
         QTest::newRow("two service names: the second stays")
             << QStringLiteral("<e2servicename>A</e2servicename><e2servicename>B</e2servicename>")
-            << panel(QStringLiteral("B")) << OptionalPanel() << OptionalPanel();
+            << panel(QStringLiteral("B")) << OptionalPanel() << Emptied;
         QTest::newRow("start value used as it stands")
             << QStringLiteral(
                    "<e2eventname>X</e2eventname><e2eventstart>1731698400.25</e2eventstart>")
             << OptionalPanel() << panel(QStringLiteral("X"), QStringLiteral("X - 1731698400.25"))
-            << OptionalPanel();
+            << Emptied;
         QTest::newRow("event without start: the next event is still the next programme")
             << QStringLiteral("<e2event>xxxxxxxxxxxx<e2eventname>X</e2eventname></"
                               "e2event><e2event><e2eventname>Y</e2eventname></e2event>")
@@ -170,8 +193,7 @@ private slots:
         QTest::newRow("closing event name missing")
             << QStringLiteral(
                    "<e2servicename>A</e2servicename><e2eventname>X<e2eventstart>5</e2eventstart>")
-            << panel(QStringLiteral("A")) << panel(QString(), QStringLiteral(" - 5"))
-            << OptionalPanel();
+            << panel(QStringLiteral("A")) << panel(QString(), QStringLiteral(" - 5")) << Emptied;
         QTest::newRow("no markers")
             << QStringLiteral("random") << OptionalPanel() << OptionalPanel() << OptionalPanel();
     }
