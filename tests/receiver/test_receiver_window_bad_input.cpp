@@ -110,6 +110,86 @@ private slots:
         COMPARE_LINES(rig.newLog(), expected);
     }
 
+    // A notice that the receiver did not answer goes away when the next request of that kind
+    // gets its answer.
+    void noticeGoesWhenTheReceiverAnswersAgain_data()
+    {
+        QTest::addColumn<bool>("enigma1");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Enigma1 bouquets") << true << "Bouquets";
+        QTest::newRow("Enigma1 channels") << true << "Channels";
+        QTest::newRow("Enigma2 channels") << false << "Channels";
+        QTest::newRow("Enigma1 Reboot") << true << "Reboot";
+        QTest::newRow("Enigma2 Reboot") << false << "Reboot";
+        QTest::newRow("Enigma2 Standby") << false << "Standby";
+    }
+    void noticeGoesWhenTheReceiverAnswersAgain()
+    {
+        QFETCH(bool, enigma1);
+        QFETCH(QString, action);
+        ReceiverWindow rig;
+        rig.openExample(enigma1);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        QVERIFY(w.List2->count() > 0);
+        auto act = [&] {
+            if (action == QLatin1String("Bouquets"))
+                QTest::mouseClick(w.Command2, Qt::LeftButton);
+            else if (action == QLatin1String("Channels"))
+                rig.clickBouquet(0);
+            else
+                QTest::mouseClick(action == QLatin1String("Reboot") ? w.Command7 : w.Command6,
+                                  Qt::LeftButton);
+        };
+
+        rig.sim->addFault(Fault::refuse(Service::Web));
+        act();
+        QVERIFY(w.Notice->isVisible());
+        QVERIFY2(w.Notice->text().startsWith(action + QStringLiteral(": the receiver at ") +
+                                             rig.host() + QStringLiteral(" did not answer")),
+                 qPrintable(w.Notice->text()));
+
+        rig.sim->clearFaults();
+        act();
+        QVERIFY2(w.Notice->isHidden(), qPrintable(w.Notice->text()));
+        QCOMPARE(rig.desktop.messageBoxes.size(), 0);
+    }
+
+    // Only a success of the same kind takes a notice away, and only the notice shown now.
+    void noticeStaysUntilItsOwnKindSucceeds()
+    {
+        ReceiverWindow rig;
+        rig.open(enigma2Scenario());
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        rig.sim->addFault(Fault::refuse(Service::Web));
+        rig.clickBouquet(1);
+        const QString channelsNotice = w.Notice->text();
+        QVERIFY(channelsNotice.startsWith(QStringLiteral("Channels: ")));
+        rig.sim->clearFaults();
+
+        QTest::mouseClick(w.Command7, Qt::LeftButton); // "Reboot" gets its answer
+        QVERIFY(w.Notice->isVisible());
+        QCOMPARE(w.Notice->text(), channelsNotice);
+
+        rig.sim->addFault(Fault::refuse(Service::Web));
+        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        const QString powerNotice = w.Notice->text();
+        QVERIFY(powerNotice.startsWith(QStringLiteral("Reboot: ")));
+        rig.sim->clearFaults();
+        rig.clickBouquet(1); // the channels notice was replaced: the power notice stays
+        QCOMPARE(w.List4->count(), 2);
+        QVERIFY(w.Notice->isVisible());
+        QCOMPARE(w.Notice->text(), powerNotice);
+
+        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        QVERIFY(w.Notice->isHidden());
+    }
+
     // The receiver takes the request and never answers: the window keeps handling clicks while
     // the fill waits, and the fill gives up after 15 seconds.
     void silentReceiver()

@@ -1,5 +1,6 @@
 // The current service, the stream PIDs and the now/next programmes read from their pages.
 #include "ReceiverFixtures.h"
+#include "receiver/PowerState.h"
 #include "receiver/ProgrammeInfo.h"
 #include "receiver/ServiceInfo.h"
 
@@ -7,6 +8,8 @@
 
 using Reference = std::optional<QString>;
 Q_DECLARE_METATYPE(Reference)
+using Standby = std::optional<bool>;
+Q_DECLARE_METATYPE(Standby)
 using OptionalPanel = std::optional<ProgrammeInfo::Panel>;
 Q_DECLARE_METATYPE(OptionalPanel)
 Q_DECLARE_METATYPE(ServiceInfo::StreamPids)
@@ -98,6 +101,36 @@ private slots:
         QFETCH(QString, page);
         QFETCH(ServiceInfo::StreamPids, expected);
         QCOMPARE(ServiceInfo::streamPids(page), expected);
+    }
+
+    // "/web/powerstate" as both web interfaces write it: the value with a line break and tabs
+    // around it, on different sides.
+    void powerState_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<Standby>("inStandby");
+        const QString head = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2powerstate>\n\t<e2instandby>");
+        const QString tail = QStringLiteral("</e2instandby>\n</e2powerstate>\n");
+        QTest::newRow("OpenWebif, awake") << head + "\nfalse\t" + tail << Standby(false);
+        QTest::newRow("OpenWebif, in standby") << head + "\ntrue\t" + tail << Standby(true);
+        QTest::newRow("WebInterface, awake") << head + "false\n\t" + tail << Standby(false);
+        QTest::newRow("WebInterface, in standby") << head + "true\n\t" + tail << Standby(true);
+        QTest::newRow("capitalised") << head + "True" + tail << Standby(true);
+        QTest::newRow("empty value") << head + tail << Standby();
+        QTest::newRow("another value") << head + "\n1\t" + tail << Standby();
+        QTest::newRow("more than the value") << head + "true false" + tail << Standby();
+        QTest::newRow("not closed") << head + "\ntrue\t" << Standby();
+        QTest::newRow("no state element")
+            << QStringLiteral("<e2simplexmlresult><e2state>True</e2state></e2simplexmlresult>")
+            << Standby();
+        QTest::newRow("error page") << QStringLiteral("<html>404 Not Found</html>") << Standby();
+    }
+    void powerState()
+    {
+        QFETCH(QString, page);
+        QFETCH(Standby, inStandby);
+        QCOMPARE(PowerState::inStandby(page), inStandby);
     }
 
     void enigma1Programmes_data()
