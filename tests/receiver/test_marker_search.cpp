@@ -9,6 +9,32 @@ Q_DECLARE_METATYPE(Position)
 using Text = std::optional<QString>;
 Q_DECLARE_METATYPE(Text)
 
+namespace {
+// The answer found the slow way, independently of the search under test: every place from the
+// start on, every character compared on its own with its letter case lowered.
+Position naiveFind(QStringView text, QStringView marker, qsizetype start)
+{
+    if (start < 1)
+        return std::nullopt;
+    for (qsizetype at = start - 1; at + marker.size() <= text.size(); ++at) {
+        bool same = true;
+        for (qsizetype i = 0; i < marker.size() && same; ++i)
+            same = text.at(at + i).toLower() == marker.at(i).toLower();
+        if (same)
+            return at + 1;
+    }
+    return 0;
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
 class TestMarkerSearch : public QObject
 {
     Q_OBJECT
@@ -41,6 +67,14 @@ private slots:
                                                         << "a" << qsizetype(-3) << Position();
         QTest::newRow("non-Latin letters fold") << "xxБНТ"
                                                 << "бнт" << qsizetype(1) << Position(3);
+        QTest::newRow("every character counts: one in between is no match")
+            << "x<Xa<a/a"
+            << "</a" << qsizetype(1) << Position(0);
+        QTest::newRow("the match after a near miss") << "<Xa</A>"
+                                                     << "</a" << qsizetype(1) << Position(4);
+        QTest::newRow("marker cut off by the end of the text")
+            << "abc</"
+            << "</a" << qsizetype(1) << Position(0);
     }
     void find()
     {
@@ -51,6 +85,11 @@ private slots:
         QCOMPARE(MarkerSearch::find(text, marker, start), expected);
         MarkerSearch::Finder finder(text);
         QCOMPARE(finder.find(marker, start), expected);
+        if (isAscii(text) && isAscii(marker)) { // positions count bytes there
+            const QByteArray bytes = text.toLatin1();
+            MarkerSearch::Utf8Finder byteFinder(bytes);
+            QCOMPARE(byteFinder.find(marker.toLatin1(), start), expected);
+        }
     }
 
     void mid_data()
@@ -100,14 +139,15 @@ private slots:
     }
 
     // The finder remembers earlier answers; whatever order the searches come in (forwards,
-    // backwards, repeated, several markers), it must answer exactly as a fresh search does.
+    // backwards, repeated, several markers), it must answer exactly as a fresh search does,
+    // and both as the slow search written out above.
     void finderAgreesWithPlainSearch()
     {
         QRandomGenerator random(20241115);
-        const QString alphabet = QStringLiteral("ab<>/Ab");
+        const QString alphabet = QStringLiteral("ab<>/AbX");
         const QStringList markers = {QStringLiteral("<a"), QStringLiteral("b>"),
-                                     QStringLiteral("/"), QStringLiteral("ab<"),
-                                     QStringLiteral("<>")};
+                                     QStringLiteral("/"),  QStringLiteral("ab<"),
+                                     QStringLiteral("<>"), QStringLiteral("</a")};
         for (int round = 0; round < 300; ++round) {
             QString text;
             const int length = random.bounded(0, 60);
@@ -117,19 +157,22 @@ private slots:
             for (int query = 0; query < 40; ++query) {
                 const QString marker = markers.at(random.bounded(markers.size()));
                 const qsizetype start = random.bounded(-1, length + 3);
-                QCOMPARE(finder.find(marker, start), MarkerSearch::find(text, marker, start));
+                const Position expected = naiveFind(text, marker, start);
+                QCOMPARE(finder.find(marker, start), expected);
+                QCOMPARE(MarkerSearch::find(text, marker, start), expected);
             }
         }
     }
 
     // The same over bytes, as the Enigma2 channel page is read: positions count bytes, so the
-    // answers are those of the text search over the bytes read as Latin-1. Texts run past
+    // answers are those of the slow search over the bytes read as Latin-1. Texts run past
     // several blocks of sixteen bytes, the search's step, with markers across their borders.
     void byteFinderAgreesWithPlainSearch()
     {
         QRandomGenerator random(20261213);
-        const QByteArray alphabet = "ab<>/A\xc3\xa4" "bbbbbb";
-        const QList<QByteArray> markers = {"<a", "b>", "/", "ab<", "<>"};
+        const QByteArray alphabet = "ab<>/A\xc3\xa4"
+                                    "bbbbbbX";
+        const QList<QByteArray> markers = {"<a", "b>", "/", "ab<", "<>", "</a"};
         for (int round = 0; round < 300; ++round) {
             QByteArray bytes;
             const int length = random.bounded(0, 100);
@@ -141,7 +184,7 @@ private slots:
                 const QByteArray &marker = markers.at(random.bounded(int(markers.size())));
                 const qsizetype start = random.bounded(-1, length + 3);
                 QCOMPARE(finder.find(marker, start),
-                         MarkerSearch::find(asLatin1, QString::fromLatin1(marker), start));
+                         naiveFind(asLatin1, QString::fromLatin1(marker), start));
             }
         }
     }
