@@ -3,9 +3,12 @@
 // user learns that something went wrong.
 #include "ReceiverWindowRig.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 using namespace receivertest;
 
@@ -28,6 +31,17 @@ void verifyAligned(Form1 &w)
 {
     QCOMPARE(w.List1.size(), w.List2->count());
     QCOMPARE(w.List3.size(), w.List4->count());
+}
+
+// A folder that takes new names but lets none go: nothing in it can be renamed over, and that
+// binds root too. False when the file system or the test's privileges do not allow it.
+bool setAppendOnly(const QString &folder, bool on)
+{
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"),
+                 {on ? QStringLiteral("+a") : QStringLiteral("-a"), folder});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit &&
+           chattr.exitCode() == 0;
 }
 
 QByteArray randomBytes(qsizetype size, quint32 seed)
@@ -108,6 +122,48 @@ private slots:
             QVERIFY(w.Notice->isHidden());
         }
         COMPARE_LINES(rig.newLog(), expected);
+    }
+
+    // The new bouquet list is complete but cannot take the old file's place: the failure is
+    // logged and said, the old list stays; the next fill that can save takes the notice away.
+    void cacheFileCannotBeReplaced()
+    {
+        ReceiverWindow rig;
+        rig.open(enigma2Scenario());
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        const QString path = cacheFile(rig, false);
+        const QByteArray oldList = "Old\r\nold-ref\r\n";
+        const QString folder = rig.desktop.files().cacheFolder;
+        QVERIFY(QDir().mkpath(folder));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(oldList);
+        old.close();
+        if (!setAppendOnly(folder, true))
+            QSKIP("this file system or these privileges allow no append-only folder");
+        auto restore = qScopeGuard([&] { setAppendOnly(folder, false); });
+        rig.newLog();
+
+        w.Command2->click();
+        QCOMPARE(w.List2->count(), 3);
+        QCOMPARE(fileBytes(path), oldList);
+        const QStringList log = rig.newLog();
+        const qsizetype error =
+            log.indexOf(QStringLiteral("ERROR: An unexpected error occured.. Check settings.."));
+        QVERIFY2(error > 0, qPrintable(log.join(QLatin1Char('\n'))));
+        QCOMPARE(log.mid(error + 1, 2), (QStringList{QStringLiteral("End of Write data to file..!"),
+                                                     QStringLiteral("****")}));
+        QCOMPARE(log.count(QStringLiteral("End of Write data to file..!")), 1);
+        QVERIFY(w.Notice->isVisible());
+        QVERIFY2(w.Notice->text().startsWith(QStringLiteral("The bouquet list could not be saved")),
+                 qPrintable(w.Notice->text()));
+
+        QVERIFY(setAppendOnly(folder, false));
+        w.Command2->click();
+        QVERIFY(fileBytes(path).startsWith("Favoriten & Mehr\r\n"));
+        QVERIFY(w.Notice->isHidden());
     }
 
     // A notice that the receiver did not answer goes away when the next request of that kind
