@@ -27,9 +27,15 @@ QByteArrayView valueBytes(QByteArrayView page, qsizetype start, qsizetype length
 
 // A value as the decoded page would give it: UTF-8 decoded and "&amp;" undone. It lies between
 // two of the page's ASCII tags, so decoding it alone gives the characters the whole page would.
-QString valueText(QByteArrayView bytes)
+// A name has its entities and character references decoded as well.
+enum class Value { Reference, Name };
+QString valueText(QByteArrayView bytes, Value value)
 {
-    return PageText::unescapeAmpersands(QString::fromUtf8(bytes));
+    QString text = QString::fromUtf8(bytes);
+    if (!bytes.contains('&')) // how every escape begins
+        return text;
+    text = PageText::unescapeAmpersands(std::move(text));
+    return value == Value::Name ? PageText::decodeCharacterReferences(std::move(text)) : text;
 }
 
 // Whether a byte asks for decoding ("&" for the "&amp;" pass). Most names and references are
@@ -46,7 +52,7 @@ void appendName(TextColumn &names, QByteArrayView bytes)
     char16_t *out = start;
     for (const char byte : bytes) {
         if (needsDecoding(byte)) {
-            const QString text = PageText::decodeCharacterReferences(valueText(bytes));
+            const QString text = valueText(bytes, Value::Name);
             names.commitText(std::copy_n(text.utf16(), text.size(), start));
             return;
         }
@@ -62,7 +68,8 @@ void appendReference(TextColumn &references, QByteArrayView bytes)
     char16_t *out = start;
     for (const char byte : bytes) {
         if (needsDecoding(byte)) { // an IPTV entry, say
-            const QString text = valueText(bytes).replace(u':', QStringLiteral("%3A"));
+            const QString text =
+                valueText(bytes, Value::Reference).replace(u':', QStringLiteral("%3A"));
             references.commitText(std::copy_n(text.utf16(), text.size(), start));
             return;
         }

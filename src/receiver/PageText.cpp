@@ -116,13 +116,10 @@ std::optional<char32_t> referencedCharacter(QStringView name)
 
 QString decodeCharacterReferences(QString text)
 {
-    qsizetype amp = text.indexOf(u'&');
-    if (amp < 0)
-        return text; // most values: no copy at all
+    // Most values hold no reference ("Sport & Doku" neither): they are returned without a copy.
     QString out;
-    out.reserve(text.size());
     qsizetype copied = 0;
-    while (amp >= 0) {
+    for (qsizetype amp = text.indexOf(u'&'); amp >= 0;) {
         const qsizetype end = text.indexOf(u';', amp + 1);
         if (end < 0)
             break;
@@ -132,11 +129,15 @@ QString decodeCharacterReferences(QString text)
             amp = text.indexOf(u'&', amp + 1);
             continue;
         }
+        if (copied == 0)
+            out.reserve(text.size());
         out += QStringView(text).sliced(copied, amp - copied);
         out += QString::fromUcs4(&*character, 1);
         copied = end + 1;
         amp = text.indexOf(u'&', copied);
     }
+    if (copied == 0)
+        return text;
     out += QStringView(text).sliced(copied);
     return out;
 }
