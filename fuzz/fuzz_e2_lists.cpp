@@ -25,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(
         channels.names.size() <=
         asBytePage(bytes).count(QStringLiteral("<e2servicereference>"), Qt::CaseInsensitive));
+    // A name holds its own closing tag only when an escape in the page made it ("&lt;/...").
+    const bool escapes = bytes.contains('&');
     for (qsizetype i = 0; i < channels.names.size(); ++i) {
         FUZZ_CHECK(!channels.references.at(i).contains(QLatin1Char(':')));
-        FUZZ_CHECK(!channels.names.at(i).contains(QStringLiteral("</e2servicename>"),
-                                                  Qt::CaseInsensitive));
+        FUZZ_CHECK(escapes || !channels.names.at(i).contains(QStringLiteral("</e2servicename>"),
+                                                             Qt::CaseInsensitive));
     }
     // What it lists is what the decoded page shows: the page decoded and written out again
     // as UTF-8 gives the same lists.

@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString page = PageText::unescapeAmpersands(decoded);
     for (const ProgrammeInfo::NowNext &info :
          {ProgrammeInfo::enigma1(page), ProgrammeInfo::enigma2(page)}) {
-        // A next programme only after a current one; tool tips begin with the text.
-        FUZZ_CHECK(!info.next || info.now);
+        // A next programme only after a current one, except the emptied one of a page that
+        // names a channel but no programme; tool tips begin with the text.
+        FUZZ_CHECK(!info.next || info.now ||
+                   (info.channel && info.next->text.isEmpty() && info.next->toolTip.isEmpty()));
+        FUZZ_CHECK(info.next || (!info.channel && !info.now));
         for (const auto &panel : {info.channel, info.now, info.next})
             FUZZ_CHECK(!panel || panel->toolTip.startsWith(panel->text));
     }

@@ -25,6 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(unescaped.size() == whole.size() - 4 * whole.count(QStringLiteral("&amp;")));
     FUZZ_CHECK(unescaped == QString(whole).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
 
+    // References decoded: never longer, nothing to do without "&", and any text escaped as XML
+    // comes back as it was.
+    const QString decoded = PageText::decodeCharacterReferences(whole);
+    FUZZ_CHECK(decoded.size() <= whole.size());
+    FUZZ_CHECK(whole.contains(QLatin1Char('&')) || decoded == whole);
+    QString escaped = whole;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+        .replace(QLatin1Char('>'), QStringLiteral("&#62;"))
+        .replace(QLatin1Char('"'), QStringLiteral("&quot;"))
+        .replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
+    FUZZ_CHECK(PageText::decodeCharacterReferences(escaped) == whole);
+
     // The remembered searches answer as fresh ones, from every start the bytes ask for.
     MarkerSearch::Finder finder(whole);
     QString asLatin1; // the text when it is all ASCII, else empty
