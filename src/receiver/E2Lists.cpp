@@ -47,7 +47,8 @@ bool needsDecoding(char byte)
 
 void appendName(TextColumn &names, QByteArrayView bytes)
 {
-    // Decoded text is never longer than its UTF-8 bytes, nor than its references.
+    // Decoded text is never longer than its UTF-8 bytes (a reference is longer than the
+    // character it stands for).
     char16_t *const start = names.reserveText(bytes.size());
     char16_t *out = start;
     for (const char byte : bytes) {
