@@ -264,7 +264,10 @@ private slots:
         QTest::mouseClick(w.Command13, Qt::LeftButton);
         QCOMPARE(w.Channel_Name, QStringLiteral("Sky Sport & Co"));
         QTRY_COMPARE(rig.desktop.playerStarts.size(), 1);
-        const QString output = rig.desktop.playerStarts.at(0).arguments.value(1);
+        const QStringList arguments = rig.desktop.playerStarts.at(0).arguments;
+        const QStringList outputs = arguments.filter(QStringLiteral(":sout="));
+        QCOMPARE(outputs.size(), 1);
+        const QString output = outputs.at(0);
         QVERIFY2(output.contains(rig.desktop.files().defaultRecordFolder +
                                  QStringLiteral("Recording_Sky Sport & Co_")),
                  qPrintable(output));
