@@ -82,7 +82,7 @@ private slots:
         box.resize(300, 200);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QSignalSpy clicked(&box, &ListBox::rowClicked);
+        QSignalSpy clicked(&box, &ListBox::rowChosen);
         QTest::mouseClick(box.viewport(), Qt::LeftButton, {},
                           box.visualRect(box.indexOfRow(2)).center());
         QCOMPARE(clicked.size(), 1);
@@ -113,8 +113,9 @@ private slots:
         QStringListModel model(Channels);
         QListView list;
         list.setModel(&model);
-        QCOMPARE(box.rowHeight(0), list.sizeHintForRow(0));
-        QCOMPARE(box.rowHeight(4), box.rowHeight(0));
+        QCOMPARE(box.visualRect(box.indexOfRow(0)).height(), list.sizeHintForRow(0));
+        QCOMPARE(box.visualRect(box.indexOfRow(4)).height(), list.sizeHintForRow(0));
+        QCOMPARE(box.visualRect(box.indexOfRow(5)).top(), box.visualRect(box.indexOfRow(4)).bottom() + 1);
 
         // A selected row: the style's highlight behind the text, across the whole row. (The
         // text's own edges are smoothed a little differently on the highlight.)
