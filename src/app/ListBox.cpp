@@ -112,7 +112,8 @@ public:
         item.text = QStringLiteral("Xg");
         const QWidget *widget = item.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
-        return {1, style->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), widget).height()};
+        return {1,
+                style->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), widget).height()};
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

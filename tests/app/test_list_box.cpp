@@ -116,7 +116,8 @@ private slots:
         list.setModel(&model);
         QCOMPARE(box.visualRect(box.indexOfRow(0)).height(), list.sizeHintForRow(0));
         QCOMPARE(box.visualRect(box.indexOfRow(4)).height(), list.sizeHintForRow(0));
-        QCOMPARE(box.visualRect(box.indexOfRow(5)).top(), box.visualRect(box.indexOfRow(4)).bottom() + 1);
+        QCOMPARE(box.visualRect(box.indexOfRow(5)).top(),
+                 box.visualRect(box.indexOfRow(4)).bottom() + 1);
 
         // A selected row: the style's highlight behind the text, across the whole row. (The
         // text's own edges are smoothed a little differently on the highlight.)

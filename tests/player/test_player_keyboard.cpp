@@ -7,8 +7,8 @@
 #include <QFont>
 #include <QListWidget>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace playertest;
 
@@ -124,9 +124,9 @@ void TestPlayerKeyboard::keyboardOnly_fromFillBouquetsToThePlayer()
     QCOMPARE(zaps.size(), 1);
     QCOMPARE(zaps.at(0).query.value(QStringLiteral("sRef")), channel.reference);
     const QStringList arguments = rig.lastArguments();
-    const QString streamPath = QLatin1Char(':') + QString::number(rig.sim->streamPort()) +
-                               QLatin1Char('/') +
-                               QString(channel.reference).replace(QLatin1Char(':'), QStringLiteral("%3A"));
+    const QString streamPath =
+        QLatin1Char(':') + QString::number(rig.sim->streamPort()) + QLatin1Char('/') +
+        QString(channel.reference).replace(QLatin1Char(':'), QStringLiteral("%3A"));
     QVERIFY2(arguments.join(QLatin1Char(' ')).contains(streamPath),
              qPrintable(arguments.join(QLatin1Char(' '))));
     QCOMPARE(w.Channel_Name, channel.name);

@@ -118,12 +118,12 @@ void TestDropDownLists::typedText_isStoredAndUsedAsTyped_data()
     QTest::newRow("output method HTTP")
         << QStringLiteral("Combo9") << QStringLiteral("HTTP") << QStringLiteral("Output Method")
         << transcoding << sout << QStringLiteral("{access=HTTP,") << QString();
-    QTest::newRow("encapsulation TS") << QStringLiteral("Combo2") << QStringLiteral("TS")
-                                      << QStringLiteral("Encapsulation") << transcoding << sout
-                                      << QStringLiteral(",mux=TS,") << QString();
-    QTest::newRow("audio codec MP3") << QStringLiteral("Combo6") << QStringLiteral("MP3")
-                                     << QStringLiteral("Audio Codec") << transcoding << sout
-                                     << QStringLiteral(",acodec=MP3,") << QString();
+    QTest::newRow("encapsulation TS")
+        << QStringLiteral("Combo2") << QStringLiteral("TS") << QStringLiteral("Encapsulation")
+        << transcoding << sout << QStringLiteral(",mux=TS,") << QString();
+    QTest::newRow("audio codec MP3")
+        << QStringLiteral("Combo6") << QStringLiteral("MP3") << QStringLiteral("Audio Codec")
+        << transcoding << sout << QStringLiteral(",acodec=MP3,") << QString();
     QTest::newRow("first language german")
         << QStringLiteral("Combo10") << QStringLiteral("german") << QStringLiteral("Audio1")
         << language << chain << QStringLiteral("german > ") << QString();
@@ -131,9 +131,9 @@ void TestDropDownLists::typedText_isStoredAndUsedAsTyped_data()
         << QStringLiteral("Combo12") << QStringLiteral("ENGLISH") << QStringLiteral("Audio3")
         << language << chain << QStringLiteral(" > ENGLISH > ") << QString();
     // Values that are no entry at all.
-    QTest::newRow("audio channels 5") << QStringLiteral("Combo8") << QStringLiteral("5")
-                                      << QStringLiteral("Audio Channels") << transcoding << sout
-                                      << QStringLiteral(",channels=5}") << QString();
+    QTest::newRow("audio channels 5")
+        << QStringLiteral("Combo8") << QStringLiteral("5") << QStringLiteral("Audio Channels")
+        << transcoding << sout << QStringLiteral(",channels=5}") << QString();
     QTest::newRow("fourth language Nynorsk")
         << QStringLiteral("Combo13") << QStringLiteral("Nynorsk") << QStringLiteral("Audio4")
         << language << chain << QStringLiteral(" > Nynorsk") << QString();
@@ -229,12 +229,12 @@ void TestDropDownLists::firmwareList_userPicks_data()
     QTest::addColumn<int>("way");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("port");
-    QTest::newRow("arrow key in the focused field") << 0 << QStringLiteral("Enigma1")
-                                                    << QStringLiteral("31339");
-    QTest::newRow("keyboard in the open list") << 1 << QStringLiteral("Enigma1")
-                                               << QStringLiteral("31339");
-    QTest::newRow("mouse in the open list") << 2 << QStringLiteral("Enigma2")
-                                            << QStringLiteral("8001");
+    QTest::newRow("arrow key in the focused field")
+        << 0 << QStringLiteral("Enigma1") << QStringLiteral("31339");
+    QTest::newRow("keyboard in the open list")
+        << 1 << QStringLiteral("Enigma1") << QStringLiteral("31339");
+    QTest::newRow("mouse in the open list")
+        << 2 << QStringLiteral("Enigma2") << QStringLiteral("8001");
 }
 
 void TestDropDownLists::firmwareList_userPicks()
@@ -261,11 +261,12 @@ void TestDropDownLists::firmwareList_userPicks()
         if (way == 1) {
             for (int step = 0; step < 3 && list->currentIndex() != entry; ++step)
                 QTest::keyClick(list, list->currentIndex().row() < entry.row() ? Qt::Key_Down
-                                                                                : Qt::Key_Up);
+                                                                               : Qt::Key_Up);
             QCOMPARE(list->currentIndex(), entry);
             QTest::keyClick(list, Qt::Key_Return);
         } else {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(entry).center());
         }
         QTRY_VERIFY(!list->isVisible());
     }

@@ -43,8 +43,8 @@ void TestTranscodingSettings::fillComboLists_itemsInOrderAndEmptyText_data()
     };
     const char *languages = "English French Spanish German Italian Polish Swedish Danish Norwegian";
     QTest::newRow("output method") << QStringLiteral("Combo9") << split("http mmsh udp rtp");
-    QTest::newRow("encapsulation") << QStringLiteral("Combo2")
-                                   << split("ts ps mpeg1 asf ogg mp4 mov wav raw");
+    QTest::newRow("encapsulation")
+        << QStringLiteral("Combo2") << split("ts ps mpeg1 asf ogg mp4 mov wav raw");
     QTest::newRow("video codec")
         << QStringLiteral("Combo3")
         << split("mp1v mp2v mp4v DIV1 DIV2 DIV3 H263 h264 I263 WMV1 WMV2 MJPEG theo");
@@ -53,7 +53,8 @@ void TestTranscodingSettings::fillComboLists_itemsInOrderAndEmptyText_data()
     QTest::newRow("scale") << QStringLiteral("Combo5") << split("0.25 0.5 0.75 1 1.25 1.5 1.75 2");
     QTest::newRow("audio codec") << QStringLiteral("Combo6")
                                  << split("mpga mp2a mp3 mp4a a52 vorb flac spx s16l fl32");
-    QTest::newRow("audio bitrate") << QStringLiteral("Combo7") << split("16 32 64 96 128 192 256 512");
+    QTest::newRow("audio bitrate")
+        << QStringLiteral("Combo7") << split("16 32 64 96 128 192 256 512");
     QTest::newRow("audio channels") << QStringLiteral("Combo8") << split("1 2 4 6");
     QTest::newRow("first language") << QStringLiteral("Combo10") << split(languages);
     QTest::newRow("second language") << QStringLiteral("Combo11") << split(languages);
