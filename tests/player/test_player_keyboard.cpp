@@ -85,6 +85,7 @@ private slots:
     void heldArrowKey_loadsOnlyTheBouquetItStopsOn();
     void channelList_readsAsAListOfChannelNames();
     void markers_areHeadingsThatPlayNothing();
+    void doubleClick_playsTheChannel();
 };
 
 void TestPlayerKeyboard::keyboardOnly_fromFillBouquetsToThePlayer()
@@ -248,6 +249,31 @@ void TestPlayerKeyboard::markers_areHeadingsThatPlayNothing()
     QCOMPARE(rig.startCount(), 1);
     QCOMPARE(w.currentPlayer(), player.data());
     QCOMPARE(w.Stream_Running, 1);
+}
+
+// A double-click is a click and a second press: the channel plays, once.
+void TestPlayerKeyboard::doubleClick_playsTheChannel()
+{
+    PlayerRig rig;
+    openWithBouquets(rig);
+    if (QTest::currentTestFailed())
+        return;
+    Form1 &w = *rig.window;
+    const receiversim::Bouquet &bouquet = rig.sim->scenario().bouquets.at(1);
+    QTest::mouseClick(w.List2->viewport(), Qt::LeftButton, {},
+                      w.List2->visualItemRect(w.List2->item(1)).center());
+    QCOMPARE(w.List4->count(), bouquet.channels.size());
+    const int row = 2;
+    const QPoint at = w.List4->visualRect(w.List4->indexOfRow(row)).center();
+    QTest::mouseClick(w.List4->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w.List4->viewport(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.startCount(), 1, 15000);
+    QTest::qWait(1000);
+    QCOMPARE(rig.startCount(), 1);
+    const auto zaps = rig.sim->requests(Service::Web, QStringLiteral("/web/zap"));
+    QCOMPARE(zaps.size(), 1);
+    QCOMPARE(zaps.at(0).query.value(QStringLiteral("sRef")), bouquet.channels.at(row).reference);
+    QCOMPARE(w.Channel_Name, bouquet.channels.at(row).name);
 }
 
 QTEST_MAIN(TestPlayerKeyboard)
