@@ -35,7 +35,11 @@ void Form1::createReceiverControls()
     m_bouquetKeyPause = new QTimer(this);
     m_bouquetKeyPause->setSingleShot(true);
     m_bouquetKeyPause->setInterval(500);
-    connect(m_bouquetKeyPause, &QTimer::timeout, this, [this] { List2_Click(); });
+    connect(m_bouquetKeyPause, &QTimer::timeout, this, [this] {
+        // A list filled anew meanwhile has no bouquet chosen.
+        if (List2->currentItem() && List2->currentItem()->isSelected())
+            List2_Click();
+    });
     connect(List2, &QListWidget::currentRowChanged, this, [this](int row) {
         // The keys select the row they move to before it becomes current; a mouse press selects
         // it only afterwards (its click follows), and filling the list selects nothing.

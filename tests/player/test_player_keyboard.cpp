@@ -164,6 +164,15 @@ void TestPlayerKeyboard::heldArrowKey_loadsOnlyTheBouquetItStopsOn()
     QCOMPARE(w.List4->count(), bouquets.at(0).channels.size());
     QTest::qWait(700);
     QCOMPARE(bouquetRequests(*rig.sim).size(), 2);
+
+    // A key and then "Fill Bouquets" within the pause: the list filled anew has no bouquet
+    // chosen, and nothing is loaded.
+    w.List2->setFocus();
+    QTest::keyClick(w.List2, Qt::Key_Down);
+    QTest::mouseClick(w.Command2, Qt::LeftButton);
+    QCOMPARE(w.List2->count(), bouquets.size());
+    QTest::qWait(700);
+    QCOMPARE(bouquetRequests(*rig.sim).size(), 2);
 }
 
 // A screen reader finds a list whose items are the channel names: no table, no row or column
