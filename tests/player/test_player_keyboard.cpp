@@ -114,7 +114,7 @@ void TestPlayerKeyboard::keyboardOnly_fromFillBouquetsToThePlayer()
     // Into the channels (the first line is a marker), down to the first channel, Enter.
     QVERIFY(tabTo(&w, w.List4));
     const int channelRow = 1;
-    while (w.List4->currentRow() < channelRow)
+    for (int step = 0; step < 5 && w.List4->currentRow() < channelRow; ++step)
         QTest::keyClick(w.List4, Qt::Key_Down);
     QCOMPARE(w.List4->currentRow(), channelRow);
     QTest::keyClick(w.List4, Qt::Key_Return);
@@ -146,7 +146,7 @@ void TestPlayerKeyboard::heldArrowKey_loadsOnlyTheBouquetItStopsOn()
     QVERIFY(tabTo(&w, w.List2));
 
     const int last = 4;
-    while (w.List2->currentRow() < last) {
+    for (int step = 0; step < 10 && w.List2->currentRow() < last; ++step) {
         QTest::keyClick(w.List2, Qt::Key_Down);
         QTest::qWait(40); // the keyboard's repeat rate
     }
