@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/PickComboBox.h"
 #include "platform/Locations.h"
 
 #include <QCheckBox>
@@ -46,8 +47,8 @@ QLabel *Form1::StatusBar1Panel(int number) const
 
 void Form1::connectControls()
 {
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    connect(Combo14, &QComboBox::activated, this, [this] { Combo14_Click(); });
+    connect(Combo1, &PickComboBox::picked, this, [this] { Combo1_Click(); });
+    connect(Combo14, &PickComboBox::picked, this, [this] { Combo14_Click(); });
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });

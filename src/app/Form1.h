@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DebugLog.h"
+#include "app/PickComboBox.h"
 #include "platform/Platform.h"
 #include "receiver/TextColumn.h"
 #include "settings/SettingsStore.h"
@@ -164,7 +165,7 @@ public:
     // Tab "Streaming"
     QGroupBox *Frame1, *Frame2;
     QLabel *Label30, *Label9, *Label5, *Label6, *Label7, *Label8;
-    QComboBox *Combo14, *Combo1;
+    PickComboBox *Combo14, *Combo1;
     QLineEdit *Text2, *Text3, *Text4, *Text5;
     QCheckBox *Check1, *Check4, *Check3, *Check5;
     QPushButton *Command10, *Command5, *Command6, *Command7, *Command8, *Command9, *Command11;
@@ -245,6 +246,8 @@ private:
     bool debugLogging() const { return Debug_Flag == 1; }
     void sendPowerCommand(PowerCommand command);
     bool m_telnetKillRunning = false;
+    // Runs the bouquet click once the arrow keys have rested on a bouquet for a moment.
+    QTimer *m_bouquetKeyPause = nullptr;
     QByteArray m_telnetUndecoded; // the start of a character the last chunk ended inside
     // ---- player control: private state ----
     // The player started last. Ended players delete themselves, so this never names another.

@@ -1,6 +1,7 @@
 // The window's controls, their design-time captions and the layout.
 #include "app/Form1.h"
 #include "app/ListBox.h"
+#include "app/PickComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,10 +51,13 @@ QCheckBox *checkBox(const char *name, const QString &caption, const QString &too
     return c;
 }
 
-QComboBox *comboBox(const char *name)
+// An editable drop-down list. Its text stays exactly as typed: Qt's completion would finish
+// "10" as "1024" and, ignoring case, turn "H264" into "h264" when the field is left.
+PickComboBox *comboBox(const char *name)
 {
-    auto *c = named(new QComboBox, name);
+    auto *c = named(new PickComboBox, name);
     c->setEditable(true);
+    c->setCompleter(nullptr);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(6);
@@ -107,7 +111,7 @@ void Form1::createControls()
     // Tab "Streaming"
     Frame1 = named(new QGroupBox(QStringLiteral("Streaming settings")), "Frame1");
     Label30 = label("Label30", QStringLiteral("Profile:"));
-    Combo14 = named(new QComboBox, "Combo14");
+    Combo14 = named(new PickComboBox, "Combo14");
     Combo14->setPlaceholderText(QStringLiteral("Choose"));
     Label9 = label("Label9", QStringLiteral("Type of Enigma:"));
     Combo1 = comboBox("Combo1");

@@ -2,11 +2,12 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
-#include <QEvent>
-#include <QHeaderView>
+#include <QFont>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <utility>
 
 // The texts of a ListBox, not editable.
@@ -22,12 +23,43 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_texts.size())
+        if (!index.isValid() || index.row() >= m_texts.size())
             return {};
-        return m_texts.at(index.row()).toString();
+        if (role == Qt::DisplayRole)
+            return m_texts.at(index.row()).toString();
+        if (role == Qt::FontRole && isHeading(index.row())) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        if (isHeading(index.row()))
+            return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     }
 
     const TextColumn &texts() const { return m_texts; }
+
+    // A few rows among thousands, kept in order.
+    bool isHeading(int row) const
+    {
+        return std::binary_search(m_headings.cbegin(), m_headings.cend(), row);
+    }
+
+    void markHeading(int row)
+    {
+        if (row < 0 || row >= m_texts.size() || isHeading(row))
+            return;
+        m_headings.insert(std::lower_bound(m_headings.begin(), m_headings.end(), row), row);
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed, {Qt::FontRole});
+    }
 
     void clear()
     {
@@ -35,6 +67,7 @@ public:
             return;
         beginResetModel();
         m_texts.clear();
+        m_headings.clear();
         endResetModel();
     }
 
@@ -57,6 +90,7 @@ public:
 
 private:
     TextColumn m_texts;
+    QList<int> m_headings;
 };
 
 // Draws an entry as the style's own delegate does, its single line of text with one drawText
@@ -66,6 +100,21 @@ class PlainTextDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // One line of text in the style's row of an item view, whatever the entry's own text (the
+    // view takes every row's size from the first one). No width of its own: rows reach across
+    // the box, and a name too long for it is cut short with "…", as in a list box.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.features |= QStyleOptionViewItem::HasDisplay;
+        item.text = QStringLiteral("Xg");
+        const QWidget *widget = item.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        return {1,
+                style->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), widget).height()};
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
@@ -96,41 +145,29 @@ public:
     }
 };
 
-ListBox::ListBox(QWidget *parent) : QTableView(parent), m_model(new TextListModel(this))
+ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new TextListModel(this))
 {
     setModel(m_model);
     setItemDelegate(new PlainTextDelegate(this));
-    horizontalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    updateRowHeight();
-    setShowGrid(false);
+    setUniformItemSizes(true);
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(false); // Tab moves on to the next control, as from a list box
-    connect(this, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { emit rowClicked(index.row()); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (!isHeading(index.row()))
+            emit rowChosen(index.row());
+    });
 }
 
-void ListBox::changeEvent(QEvent *event)
+void ListBox::keyPressEvent(QKeyEvent *event)
 {
-    QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        updateRowHeight();
-}
-
-void ListBox::updateRowHeight()
-{
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.features |= QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("Xg");
-    const QSize row = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(row.height());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && currentIndex().isValid()) {
+        if (!isHeading(currentIndex().row()))
+            emit rowChosen(currentIndex().row());
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 int ListBox::count() const
@@ -179,4 +216,14 @@ void ListBox::addItems(const QStringList &texts)
 void ListBox::addColumn(const TextColumn &texts)
 {
     m_model->append(texts);
+}
+
+void ListBox::markHeading(int row)
+{
+    m_model->markHeading(row);
+}
+
+bool ListBox::isHeading(int row) const
+{
+    return m_model->isHeading(row);
 }

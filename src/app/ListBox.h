@@ -2,18 +2,18 @@
 
 #include "receiver/TextColumn.h"
 
+#include <QListView>
 #include <QStringList>
-#include <QTableView>
 
 class TextListModel;
 
 // A list box of plain texts for lists that can hold many thousands of entries (a bouquet's
 // channels). The texts live in one TextColumn behind the view, so filling and clearing the box
 // cost next to nothing per entry, where a QListWidget makes and destroys an item object for
-// each line. The view is a one-column table without headers: its rows all have one height, so
-// it places them without going through all of them, which a list view does on every fill.
+// each line. Its rows all have one height, so the view places them without asking for each
+// one's size. Assistive technology reads it as a list whose items are the texts.
 // It offers the part of the QListWidget interface the window uses, by row.
-class ListBox : public QTableView
+class ListBox : public QListView
 {
     Q_OBJECT
 
@@ -33,16 +33,19 @@ public:
     void addItems(const QStringList &texts);
     void addColumn(const TextColumn &texts);
 
+    // A heading over the rows after it rather than an entry of its own: drawn in bold and
+    // never selected. Clearing the box forgets the headings.
+    void markHeading(int row);
+    bool isHeading(int row) const;
+
 protected:
-    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 signals:
-    // A mouse click on an entry.
-    void rowClicked(int row);
+    // The user chose an entry: a mouse click on it, or Enter on the current one. Never a
+    // heading.
+    void rowChosen(int row);
 
 private:
-    // One line of text in the style's row of an item view.
-    void updateRowHeight();
-
     TextListModel *m_model;
 };

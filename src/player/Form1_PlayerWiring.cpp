@@ -13,7 +13,7 @@ void Form1::createPlayerControls()
     connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
     connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
     // A click on an entry, as the user makes it; filling the list selects nothing.
-    connect(List4, &ListBox::rowClicked, this, [this] { List4_Click(); });
+    connect(List4, &ListBox::rowChosen, this, [this] { List4_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
     connect(Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });

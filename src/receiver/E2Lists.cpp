@@ -149,4 +149,9 @@ ListColumns channels(QByteArrayView page)
     return result;
 }
 
+bool isMarker(QStringView reference)
+{
+    return reference.startsWith(u"1%3A64%3A");
+}
+
 } // namespace E2Lists

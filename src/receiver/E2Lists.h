@@ -23,4 +23,8 @@ ListParse bouquets(QStringView page);
 // References have each ":" written "%3A". A value whose closing tag is missing comes out empty.
 ListColumns channels(QByteArrayView page);
 
+// Whether a channel reference, as `channels` writes it, belongs to a marker: a heading between
+// a bouquet's channels ("1:64:..."), which has no stream of its own.
+bool isMarker(QStringView reference);
+
 } // namespace E2Lists

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTcpSocket>
+#include <QTimer>
 
 void Form1::createReceiverControls()
 {
@@ -28,7 +29,27 @@ void Form1::createReceiverControls()
             [this] { Winsock1_DataArrival(Winsock1->bytesAvailable()); });
 
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+    // A bouquet is loaded when the user clicks it, or when the arrow keys rest on it for half
+    // a second: a held key does not ask the receiver for every bouquet it passes, and the last
+    // one chosen is the one loaded.
+    m_bouquetKeyPause = new QTimer(this);
+    m_bouquetKeyPause->setSingleShot(true);
+    m_bouquetKeyPause->setInterval(500);
+    connect(m_bouquetKeyPause, &QTimer::timeout, this, [this] {
+        // A list filled anew meanwhile has no bouquet chosen.
+        if (List2->currentItem() && List2->currentItem()->isSelected())
+            List2_Click();
+    });
+    connect(List2, &QListWidget::currentRowChanged, this, [this](int row) {
+        // The keys select the row they move to before it becomes current; a mouse press selects
+        // it only afterwards (its click follows), and filling the list selects nothing.
+        if (row >= 0 && List2->item(row)->isSelected())
+            m_bouquetKeyPause->start();
+    });
+    connect(List2, &QListWidget::itemClicked, this, [this] {
+        m_bouquetKeyPause->stop();
+        List2_Click();
+    });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });

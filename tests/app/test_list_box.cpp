@@ -2,6 +2,7 @@
 // the style draws them, and Tab.
 #include "app/ListBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QListView>
 #include <QSignalSpy>
@@ -82,7 +83,7 @@ private slots:
         box.resize(300, 200);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QSignalSpy clicked(&box, &ListBox::rowClicked);
+        QSignalSpy clicked(&box, &ListBox::rowChosen);
         QTest::mouseClick(box.viewport(), Qt::LeftButton, {},
                           box.visualRect(box.indexOfRow(2)).center());
         QCOMPARE(clicked.size(), 1);
@@ -113,8 +114,10 @@ private slots:
         QStringListModel model(Channels);
         QListView list;
         list.setModel(&model);
-        QCOMPARE(box.rowHeight(0), list.sizeHintForRow(0));
-        QCOMPARE(box.rowHeight(4), box.rowHeight(0));
+        QCOMPARE(box.visualRect(box.indexOfRow(0)).height(), list.sizeHintForRow(0));
+        QCOMPARE(box.visualRect(box.indexOfRow(4)).height(), list.sizeHintForRow(0));
+        QCOMPARE(box.visualRect(box.indexOfRow(5)).top(),
+                 box.visualRect(box.indexOfRow(4)).bottom() + 1);
 
         // A selected row: the style's highlight behind the text, across the whole row. (The
         // text's own edges are smoothed a little differently on the highlight.)
@@ -132,6 +135,69 @@ private slots:
         QVERIFY(styledText > 10);
         QVERIFY2(pixelsOf(boxShot, selected, selectedText) > styledText / 2,
                  qPrintable(QString::number(pixelsOf(boxShot, selected, selectedText))));
+    }
+
+    // A heading is drawn in bold and is never chosen: not by a click, not by Enter. Enter on an
+    // entry chooses it as a click does. Clearing the box forgets the headings.
+    void headingsAreBoldAndNeverChosen()
+    {
+        ListBox box, plain;
+        for (ListBox *b : {&box, &plain}) {
+            b->addItems(Channels);
+            b->setFocusPolicy(Qt::NoFocus); // no focus frame in either picture
+            b->resize(300, 200);
+            b->show();
+            QVERIFY(QTest::qWaitForWindowExposed(b));
+        }
+        box.markHeading(0);
+        box.markHeading(int(Channels.size())); // no such row: nothing
+        QVERIFY(box.isHeading(0));
+        QVERIFY(!box.isHeading(1));
+        QVERIFY(!box.isHeading(int(Channels.size())));
+        QVERIFY(box.indexOfRow(0).data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!box.indexOfRow(1).data(Qt::FontRole).isValid());
+        const QRect heading = box.visualRect(box.indexOfRow(0));
+        const QRect entry = box.visualRect(box.indexOfRow(1));
+        QVERIFY(box.viewport()->grab(heading).toImage() !=
+                plain.viewport()->grab(heading).toImage());
+        QCOMPARE(box.viewport()->grab(entry).toImage(), plain.viewport()->grab(entry).toImage());
+
+        box.setFocusPolicy(Qt::StrongFocus);
+        box.setFocus();
+        QSignalSpy chosen(&box, &ListBox::rowChosen);
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, heading.center());
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(chosen.size(), 0);
+        QVERIFY(box.selectionModel()->selectedRows().isEmpty());
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(box.currentRow(), 1);
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClick(&box, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen.at(0).at(0).toInt(), 1);
+        QCOMPARE(chosen.at(1).at(0).toInt(), 1);
+
+        box.clear();
+        box.addItems(Channels);
+        QVERIFY(!box.isHeading(0));
+        QVERIFY(box.model()->flags(box.indexOfRow(0)) & Qt::ItemIsSelectable);
+    }
+
+    // Assistive technology reads a list of the texts, without table headers.
+    void readsAsAListOfItsTexts()
+    {
+        ListBox box;
+        box.addItems(Channels);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&box);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), Channels.size());
+        for (int i = 0; i < list->childCount(); ++i) {
+            QCOMPARE(list->child(i)->role(), QAccessible::ListItem);
+            QCOMPARE(list->child(i)->text(QAccessible::Name), Channels.at(i));
+        }
     }
 
     // Tab goes on to the next control rather than to the next cell.

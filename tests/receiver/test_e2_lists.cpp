@@ -266,6 +266,30 @@ private slots:
 
     // A page cut off anywhere never breaks the reader: what it lists before the cut is what the
     // whole page lists, and the bouquet fill fails only at the cut entry.
+    // Markers by the reference the channel list keeps: the flags field must be 64 exactly.
+    void markersByReference_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("marker") << QStringLiteral("1%3A64%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A")
+                                << true;
+        QTest::newRow("marker with its name")
+            << QStringLiteral("1%3A64%3A3%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A%3ANachrichten") << true;
+        QTest::newRow("channel") << QStringLiteral(
+                                        "1%3A0%3A19%3A283D%3A3FB%3A1%3AC00000%3A0%3A0%3A0%3A")
+                                 << false;
+        QTest::newRow("flags 640")
+            << QStringLiteral("1%3A640%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A") << false;
+        QTest::newRow("type 11") << QStringLiteral("11%3A64%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A")
+                                 << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void markersByReference()
+    {
+        QFETCH(QString, reference);
+        QTEST(E2Lists::isMarker(reference), "marker");
+    }
+
     void truncatedPages()
     {
         const QString bouquetPage = decodedFixture("e2_webif_getservices_bouquets.xml");

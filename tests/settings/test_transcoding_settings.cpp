@@ -3,7 +3,6 @@
 #include "TestPlatform.h"
 
 #include "player/OutputChain.h"
-#include "settings/OptionLists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +16,7 @@ class TestTranscodingSettings : public QObject
     Q_OBJECT
 
 private slots:
+    void fillComboLists_itemsInOrderAndEmptyText_data();
     void fillComboLists_itemsInOrderAndEmptyText();
     void firstStart_defaultsAndLanguageSave();
     void saveAndLoad_roundTrip();
@@ -32,32 +32,50 @@ private slots:
     void recordSout_hostileChannelStaysInFolder();
 };
 
+// Every list's items written out here, not taken from the lists that fill them: a changed,
+// dropped or reordered item shows.
+void TestTranscodingSettings::fillComboLists_itemsInOrderAndEmptyText_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("items");
+    const auto split = [](const char *items) {
+        return QString::fromUtf8(items).split(QLatin1Char(' '));
+    };
+    const char *languages = "English French Spanish German Italian Polish Swedish Danish Norwegian";
+    QTest::newRow("output method") << QStringLiteral("Combo9") << split("http mmsh udp rtp");
+    QTest::newRow("encapsulation")
+        << QStringLiteral("Combo2") << split("ts ps mpeg1 asf ogg mp4 mov wav raw");
+    QTest::newRow("video codec")
+        << QStringLiteral("Combo3")
+        << split("mp1v mp2v mp4v DIV1 DIV2 DIV3 H263 h264 I263 WMV1 WMV2 MJPEG theo");
+    QTest::newRow("video bitrate")
+        << QStringLiteral("Combo4") << split("16 32 64 96 128 192 256 384 512 768 1024 2048 3072");
+    QTest::newRow("scale") << QStringLiteral("Combo5") << split("0.25 0.5 0.75 1 1.25 1.5 1.75 2");
+    QTest::newRow("audio codec") << QStringLiteral("Combo6")
+                                 << split("mpga mp2a mp3 mp4a a52 vorb flac spx s16l fl32");
+    QTest::newRow("audio bitrate")
+        << QStringLiteral("Combo7") << split("16 32 64 96 128 192 256 512");
+    QTest::newRow("audio channels") << QStringLiteral("Combo8") << split("1 2 4 6");
+    QTest::newRow("first language") << QStringLiteral("Combo10") << split(languages);
+    QTest::newRow("second language") << QStringLiteral("Combo11") << split(languages);
+    QTest::newRow("third language") << QStringLiteral("Combo12") << split(languages);
+    QTest::newRow("fourth language") << QStringLiteral("Combo13") << split(languages);
+}
+
 void TestTranscodingSettings::fillComboLists_itemsInOrderAndEmptyText()
 {
+    QFETCH(QString, list);
+    QFETCH(QStringList, items);
     TestDesktop desktop;
     auto window = desktop.makeWindow();
     window->Fill_ComboLists();
-    const QList<std::pair<QComboBox *, QStringList>> expected = {
-        {window->Combo9, {QStringLiteral("http"), QStringLiteral("mmsh"), QStringLiteral("udp"), QStringLiteral("rtp")}},
-        {window->Combo4, OptionLists::videoBitrates()},
-        {window->Combo7, {QStringLiteral("16"), QStringLiteral("32"), QStringLiteral("64"), QStringLiteral("96"),
-                          QStringLiteral("128"), QStringLiteral("192"), QStringLiteral("256"), QStringLiteral("512")}},
-        {window->Combo13, {QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("Spanish"),
-                           QStringLiteral("German"), QStringLiteral("Italian"), QStringLiteral("Polish"),
-                           QStringLiteral("Swedish"), QStringLiteral("Danish"), QStringLiteral("Norwegian")}},
-    };
-    for (const auto &[combo, items] : expected) {
-        QStringList shown;
-        for (int i = 0; i < combo->count(); ++i)
-            shown << combo->itemText(i);
-        QCOMPARE(shown, items);
-    }
-    QCOMPARE(window->Combo3->itemText(window->Combo3->count() - 1), QStringLiteral("theo"));
-    QCOMPARE(window->Combo2->count(), 9);
-    for (QComboBox *combo : {window->Combo9, window->Combo2, window->Combo3, window->Combo4, window->Combo5,
-                             window->Combo6, window->Combo7, window->Combo8, window->Combo10, window->Combo11,
-                             window->Combo12, window->Combo13})
-        QVERIFY2(combo->currentText().isEmpty(), qPrintable(combo->objectName()));
+    auto *combo = window->findChild<QComboBox *>(list);
+    QVERIFY(combo);
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i)
+        shown << combo->itemText(i);
+    QCOMPARE(shown, items);
+    QCOMPARE(combo->currentText(), QString());
 }
 
 void TestTranscodingSettings::firstStart_defaultsAndLanguageSave()
