@@ -243,8 +243,8 @@ private:
     // ---- player control: private state ----
     // The player started last. Ended players delete themselves, so this never names another.
     QPointer<PlayerProcess> m_player;
-    // Channel clicks, stream starts and recording starts are numbered; one that finds a newer
-    // number after a wait gives way to it.
+    // Channel clicks, stream and recording starts, the stop buttons and a watch restart are
+    // numbered; one that finds a newer number after a wait gives way to it.
     quint64 m_playerAction = 0;
     // The player notice shown last, so that a later successful start can take it away.
     QString m_playerNotice;
@@ -263,6 +263,7 @@ private:
     // Starts the player with these arguments and remembers it; false, with a notice, when it
     // could not be started.
     bool StartPlayerProcess(const QStringList &arguments);
+    void showPlayerNotice(const QString &text);
     // False, with a message box, when the recording folder cannot take the file.
     bool recordFolderUsable();
 };

@@ -56,6 +56,12 @@ bool Form1::StartPlayerProcess(const QStringList &arguments)
 {
     if (m_closing || arguments.isEmpty())
         return false;
+    // Without a player folder the program path would be "/vlc", some other file or none.
+    if (Label4.isEmpty()) {
+        showPlayerNotice(QStringLiteral("VLC could not be started: VLC Player was not found on "
+                                        "this PC. Install VLC to watch or record."));
+        return false;
+    }
     // Never two players of ours at once, however the starts interleaved.
     if (m_player)
         m_player->terminate();
@@ -63,11 +69,7 @@ bool Form1::StartPlayerProcess(const QStringList &arguments)
     const PlayerLauncher::Result started =
         m_platform.playerLauncher->start(playerProgram(Label4), arguments, this);
     if (!started.process) {
-        m_playerNotice = Label4.isEmpty()
-                             ? QStringLiteral("VLC could not be started: VLC Player was not found "
-                                              "on this PC. Install VLC to watch or record.")
-                             : QStringLiteral("VLC could not be started: ") + started.error;
-        showNotice(m_playerNotice);
+        showPlayerNotice(QStringLiteral("VLC could not be started: ") + started.error);
         return false;
     }
     connect(started.process, &PlayerProcess::ended, started.process, &QObject::deleteLater);
@@ -76,6 +78,12 @@ bool Form1::StartPlayerProcess(const QStringList &arguments)
         showNotice(QString());
     m_playerNotice.clear();
     return true;
+}
+
+void Form1::showPlayerNotice(const QString &text)
+{
+    m_playerNotice = text;
+    showNotice(text);
 }
 
 bool Form1::recordFolderUsable()

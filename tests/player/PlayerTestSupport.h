@@ -79,16 +79,17 @@ inline Scenario exampleScenario(Firmware firmware, bool webAuthentication = fals
 
 // A stand-in for vlc in `folder`: it writes its arguments, NUL-terminated, to
 // `folder`/args.<pid> (after `delaySeconds`, as a player whose window comes late), then stays
-// until it is ended.
+// until it is ended (only by SIGKILL when it `ignoresTerm`).
 inline QString writeStandInPlayer(const QString &folder,
-                                  const QString &delaySeconds = QStringLiteral("0"))
+                                  const QString &delaySeconds = QStringLiteral("0"),
+                                  bool ignoresTerm = false)
 {
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/vlc");
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly))
         return {};
-    script.write("#!/bin/sh\n"
+    script.write(QByteArray("#!/bin/sh\n") + (ignoresTerm ? "trap '' TERM\n" : "") +
                  "sleep " +
                  delaySeconds.toUtf8() +
                  "\n"
@@ -136,6 +137,25 @@ inline QStringList routineLines(const QStringList &log, const QString &calling, 
         lines.remove(i - 1, last - i + 3);
     }
     return lines;
+}
+
+// Fills the channel list as a bouquet click would.
+void showChannels(Form1 &window, const QList<std::pair<QString, QString>> &channels)
+{
+    window.List4->clear();
+    window.List3.clear();
+    for (const auto &[name, reference] : channels) {
+        window.List4->addItem(name);
+        window.List3 << reference;
+    }
+}
+
+void clickChannel(Form1 &window, int row)
+{
+    ListBox *list = window.List4;
+    const QRect rect = list->visualRect(list->indexOfRow(row));
+    list->setCurrentRow(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 // Form_Load, then the start-up load of the stored firmware type run to its end.

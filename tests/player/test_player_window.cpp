@@ -618,6 +618,7 @@ void TestPlayerWindow::missingPlayer_noticeAndNothingRunning()
     Form1 &w = *rig.window;
     w.Label4 = playerFound ? rig.desktop.home.path() + QStringLiteral("/uninstalled") : QString();
     const int boxes = int(rig.desktop.messageBoxes.size());
+    const int starts = rig.startCount();
 
     w.Command4_Click();
     QVERIFY2(w.Notice->text().contains(notice), qPrintable(w.Notice->text()));
@@ -630,6 +631,8 @@ void TestPlayerWindow::missingPlayer_noticeAndNothingRunning()
     QVERIFY(!rig.desktop.logLines().contains(QStringLiteral("End of Start Recording button..!")));
     QCOMPARE(rig.desktop.messageBoxes.size(), boxes);
     QCOMPARE(rig.desktop.runningPlayers(), 0);
+    // Without a player folder nothing is tried (no "/vlc", nor any other path).
+    QCOMPARE(rig.startCount(), starts + (playerFound ? 2 : 0));
 
     // Installed again: the next start works and the notice goes.
     w.Label4 = rig.playerFolder();
