@@ -2,6 +2,7 @@
 
 #include "app/DebugLog.h"
 #include "platform/Platform.h"
+#include "platform/PlaylistFiles.h"
 #include "receiver/TextColumn.h"
 #include "settings/SettingsStore.h"
 
@@ -30,6 +31,7 @@ struct Form1Files
     QString debugLogFile;
     QString cacheFolder;
     QString defaultRecordFolder;
+    QString runtimeFolder; // private files handed to the player
     static Form1Files standard();
 };
 
@@ -246,6 +248,9 @@ private:
     // Channel clicks, stream and recording starts, the stop buttons and a watch restart are
     // numbered; one that finds a newer number after a wait gives way to it.
     quint64 m_playerAction = 0;
+    // Stream addresses with credentials, handed to the player in files instead of its command
+    // line; each goes when its player ends, all of them when the window goes.
+    PlaylistFiles m_playlists{m_files.runtimeFolder};
     // The player notice shown last, so that a later successful start can take it away.
     QString m_playerNotice;
     // The closing step of watching and recording: ends the player started last and gives it

@@ -62,17 +62,34 @@ bool Form1::StartPlayerProcess(const QStringList &arguments)
                                         "this PC. Install VLC to watch or record."));
         return false;
     }
+    // A stream address with credentials goes to the player in an owner-only playlist: on the
+    // command line every local user could read the password.
+    QStringList toStart = arguments;
+    QString playlist;
+    if (streamUrlHasCredentials(arguments.first())) {
+        QString error;
+        playlist = m_playlists.write(streamPlaylist(arguments.first()), &error);
+        if (playlist.isEmpty()) {
+            showPlayerNotice(QStringLiteral("VLC could not be started: ") + error);
+            return false;
+        }
+        toStart.first() = playlist;
+    }
     // Never two players of ours at once, however the starts interleaved.
     if (m_player)
         m_player->terminate();
 
     const PlayerLauncher::Result started =
-        m_platform.playerLauncher->start(playerProgram(Label4), arguments, this);
+        m_platform.playerLauncher->start(playerProgram(Label4), toStart, this);
     if (!started.process) {
+        m_playlists.remove(playlist);
         showPlayerNotice(QStringLiteral("VLC could not be started: ") + started.error);
         return false;
     }
     connect(started.process, &PlayerProcess::ended, started.process, &QObject::deleteLater);
+    if (!playlist.isEmpty())
+        connect(started.process, &PlayerProcess::ended, this,
+                [this, playlist] { m_playlists.remove(playlist); });
     m_player = started.process;
     if (!m_playerNotice.isEmpty() && Notice->text() == m_playerNotice)
         showNotice(QString());

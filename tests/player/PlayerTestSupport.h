@@ -77,8 +77,9 @@ inline Scenario exampleScenario(Firmware firmware, bool webAuthentication = fals
     return scenario;
 }
 
-// A stand-in for vlc in `folder`: it writes its arguments, NUL-terminated, to
-// `folder`/args.<pid> (after `delaySeconds`, as a player whose window comes late), then stays
+// A stand-in for vlc in `folder`: it copies a playlist argument ("*.m3u") to
+// `folder`/args.<pid>.m3u and writes its arguments, NUL-terminated, to `folder`/args.<pid>
+// (after `delaySeconds`, as a player whose window comes late), then stays
 // until it is ended (only by SIGKILL when it `ignoresTerm`).
 inline QString writeStandInPlayer(const QString &folder,
                                   const QString &delaySeconds = QStringLiteral("0"),
@@ -94,12 +95,28 @@ inline QString writeStandInPlayer(const QString &folder,
                  delaySeconds.toUtf8() +
                  "\n"
                  "out=\"$(dirname \"$0\")/args.$$\"\n"
+                 // A playlist may be gone once the player has ended: keep what it held.
+                 "for a in \"$@\"; do case $a in *.m3u) cat \"$a\" > \"$out.m3u\";; esac; done\n"
                  "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\" && mv "
                  "\"$out.part\" \"$out\"\n"
                  "exec sleep 120\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+// What a playlist the stand-in with this process id was given held: "playlist:" and the
+// stream address when it is "#EXTM3U" and one address, "<bad playlist>" and the text otherwise.
+inline QString standInPlaylist(const QString &folder, qint64 pid)
+{
+    QFile file(folder + QStringLiteral("/args.%1.m3u").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no playlist>");
+    const QString text = QString::fromUtf8(file.readAll());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() == 3 && lines.at(0) == QLatin1String("#EXTM3U") && lines.at(2).isEmpty())
+        return QStringLiteral("playlist:") + lines.at(1);
+    return QStringLiteral("<bad playlist>") + text;
 }
 
 // The arguments the stand-in with this process id wrote; empty while it has not written them.

@@ -43,7 +43,7 @@ quint64 signalMask(qint64 pid, const QByteArray &name)
     if (!status.open(QIODevice::ReadOnly))
         return ~quint64(0);
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(name + ':'))
+        if (line.startsWith(QByteArray(name + ':')))
             return line.mid(name.size() + 1).trimmed().toULongLong(nullptr, 16);
     return ~quint64(0);
 }

@@ -30,8 +30,8 @@ private slots:
     void recordSout_data();
     void recordSout();
     void recordSout_hostileChannelStaysInFolder();
-    void recordingFileName_data();
-    void recordingFileName();
+    void recordingFileName_cutExactlyAndReplaced_data();
+    void recordingFileName_cutExactlyAndReplaced();
 };
 
 void TestTranscodingSettings::fillComboLists_itemsInOrderAndEmptyText()
@@ -261,7 +261,7 @@ void TestTranscodingSettings::recordSout_hostileChannelStaysInFolder()
     QCOMPARE(recordingFileName(QStringLiteral("../x\"}}:evil"), at), QStringLiteral("Recording_.._x____evil_05032024_210709.ts"));
 }
 
-void TestTranscodingSettings::recordingFileName_data()
+void TestTranscodingSettings::recordingFileName_cutExactlyAndReplaced_data()
 {
     // "Recording_" and "_05032024_210709.ts" leave 226 bytes for the channel.
     QTest::addColumn<QString>("channel");
@@ -281,7 +281,7 @@ void TestTranscodingSettings::recordingFileName_data()
         << QStringLiteral("A\tB\r\nC") + QChar(0x200e) + QStringLiteral("D") << QStringLiteral("A_B__C_D");
 }
 
-void TestTranscodingSettings::recordingFileName()
+void TestTranscodingSettings::recordingFileName_cutExactlyAndReplaced()
 {
     QFETCH(QString, channel);
     QFETCH(QString, expectedChannel);

@@ -194,7 +194,8 @@ struct TestDesktop
         const QString root = home.path();
         return {root + QStringLiteral("/config/Kestrova/Kestrova.conf"),
                 root + QStringLiteral("/state/Kestrova/Kestrova_debug.log"),
-                root + QStringLiteral("/cache/Kestrova"), root + QStringLiteral("/Videos/")};
+                root + QStringLiteral("/cache/Kestrova"), root + QStringLiteral("/Videos/"),
+                root + QStringLiteral("/runtime/Kestrova")};
     }
 
     Platform platform()
