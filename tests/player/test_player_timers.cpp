@@ -3,6 +3,7 @@
 #include "PlayerRig.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 using namespace playertest;
 using receiversim::Fault;
@@ -36,7 +37,7 @@ void press(Form1 &w, UserAction action)
     }
 }
 
-// An Enigma1 window watching the receiver's first channel (audio PID 0065), with the watch on
+// An Enigma1 window watching the receiver's first channel (audio PID 0066), with the watch on
 // and ZDF in the channel list; stream info is answered 1.5 s late from here on.
 void startWatchingSlowReceiver(PlayerRig &rig)
 {
@@ -50,7 +51,7 @@ void startWatchingSlowReceiver(PlayerRig &rig)
     showChannels(w, {{QStringLiteral("ZDF"), ZdfLink}});
     w.Command4_Click();
     QCOMPARE(rig.startCount(), 1);
-    QCOMPARE(w.Current_APID, QStringLiteral("0065"));
+    QCOMPARE(w.Current_APID, QStringLiteral("0066"));
     QVERIFY(w.Timer1->isActive());
     rig.sim->addFault(Fault::delay(Service::Web, StreamInfo, 1500));
 }
