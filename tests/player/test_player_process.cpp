@@ -291,7 +291,8 @@ void PlayerProcessTest::signalsStartAtTheirDefaults_whateverThisProgramSetUp()
     sigset_t term, before;
     sigemptyset(&term);
     sigaddset(&term, SIGTERM);
-    struct sigaction ignored{}, previous{};
+    struct sigaction ignored = {};
+    struct sigaction previous = {};
     ignored.sa_handler = SIG_IGN;
     if (block)
         pthread_sigmask(SIG_BLOCK, &term, &before);
