@@ -14,8 +14,7 @@ QString PlaylistFiles::write(const QByteArray &content, QString *error)
 {
     // The folder may have been made by someone else's umask: only its owner may look in.
     if (!QDir().mkpath(m_folder) ||
-        !QFile::setPermissions(m_folder,
-                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        !QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         *error = m_folder + QStringLiteral(": the folder cannot be made private");
         return {};
     }

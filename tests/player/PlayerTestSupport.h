@@ -90,8 +90,7 @@ inline QString writeStandInPlayer(const QString &folder,
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly))
         return {};
-    script.write(QByteArray("#!/bin/sh\n") + (ignoresTerm ? "trap '' TERM\n" : "") +
-                 "sleep " +
+    script.write(QByteArray("#!/bin/sh\n") + (ignoresTerm ? "trap '' TERM\n" : "") + "sleep " +
                  delaySeconds.toUtf8() +
                  "\n"
                  "out=\"$(dirname \"$0\")/args.$$\"\n"

@@ -397,8 +397,8 @@ void PlayerCommandLineTest::credentialsCannotMoveTheUrl_data()
     QTest::newRow("plain") << QStringLiteral("root") << QStringLiteral("dream")
                            << QStringLiteral("root:dream") << true;
     QTest::newRow("empty") << QString() << QString() << QStringLiteral(":") << false;
-    QTest::newRow("password only") << QString() << QStringLiteral("dream")
-                                   << QStringLiteral(":dream") << true;
+    QTest::newRow("password only")
+        << QString() << QStringLiteral("dream") << QStringLiteral(":dream") << true;
     QTest::newRow("user only") << QStringLiteral("root") << QString() << QStringLiteral("root:")
                                << true;
     QTest::newRow("at sign and slash")

@@ -208,9 +208,9 @@ void PlayerProcessTest::secondStop_neitherResendsTermNorDelaysTheKill()
 {
     // Counts the SIGTERMs it gets and stays.
     const QString count = m_dir->filePath(QStringLiteral("terms"));
-    const QString script = writeScript(
-        QStringLiteral("stubborn"), "trap 'echo term >> \"" + QFile::encodeName(count) +
-                                        "\"' TERM\nwhile :; do sleep 0.05; done\n");
+    const QString script =
+        writeScript(QStringLiteral("stubborn"), "trap 'echo term >> \"" + QFile::encodeName(count) +
+                                                    "\"' TERM\nwhile :; do sleep 0.05; done\n");
     PosixPlayerLauncher launcher;
     QObject owner;
     const auto started = launcher.start(script, {}, &owner);
@@ -300,7 +300,8 @@ void PlayerProcessTest::signalsStartAtTheirDefaults_whateverThisProgramSetUp()
         sigaction(SIGTERM, &ignored, &previous);
     PosixPlayerLauncher launcher;
     QObject owner;
-    const auto started = launcher.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, &owner);
+    const auto started =
+        launcher.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, &owner);
     if (block)
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (ignore)

@@ -225,7 +225,8 @@ void TestPlayerProcessControl::channelClick_enigma1_alwaysZapsAndWatches()
     QCOMPARE(rig.sim->currentChannel().toLower(), QStringLiteral("1:0:1:6d66:437:1:c00000:0:0:0:"));
     // ZDF: PMT 500, video 110, audio 120, PCR 110.
     QCOMPARE(rig.lastArguments().value(0),
-             QStringLiteral("playlist:http://root:dreambox@%1:31339/0,01f4,006e,0078,006e").arg(rig.host()));
+             QStringLiteral("playlist:http://root:dreambox@%1:31339/0,01f4,006e,0078,006e")
+                 .arg(rig.host()));
     QCOMPARE(w.Current_APID, QStringLiteral("0078"));
     QVERIFY(w.Timer1->isActive());
     QCOMPARE(w.Channel_Name, QStringLiteral("ZDF"));
@@ -270,8 +271,8 @@ void TestPlayerProcessControl::overlappingClicks_newestWinsAndOnePlayerRuns()
     QCOMPARE(rig.sim->currentChannel(), QStringLiteral("1:0:19:2B66:3F3:1:C00000:0:0:0:"));
     // The receiver plays the channel, the player is given the list's reference form.
     QCOMPARE(rig.lastArguments().value(0),
-             QStringLiteral(
-                 "playlist:http://root:dreambox@%1:8001/1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")
+             QStringLiteral("playlist:http://root:dreambox@%1:8001/"
+                            "1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")
                  .arg(rig.host()));
     QCOMPARE(w.Channel_Name, QStringLiteral("ZDF HD"));
     QCOMPARE(w.Current_Service_Ref,

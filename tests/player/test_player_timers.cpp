@@ -14,7 +14,13 @@ const QString ZdfLink = QStringLiteral("/?mode=zap&path=") + ZdfReference;
 const QString StreamInfo = QStringLiteral("/cgi-bin/streaminfo");
 
 // What the user does while the window waits for the receiver.
-enum class UserAction { StartRecording, ClickChannel, StopStreaming, StopRecording, StartStreaming };
+enum class UserAction {
+    StartRecording,
+    ClickChannel,
+    StopStreaming,
+    StopRecording,
+    StartStreaming
+};
 
 void press(Form1 &w, UserAction action)
 {
@@ -275,9 +281,9 @@ void TestPlayerTimers::sameAudioPid_ticksLogNothing()
 void TestPlayerTimers::watchTickWaiting_givesWayToANewerAction_data()
 {
     QTest::addColumn<UserAction>("action");
-    QTest::addColumn<int>("starts");       // player starts after the first one
+    QTest::addColumn<int>("starts");        // player starts after the first one
     QTest::addColumn<QString>("recording"); // "Recording_..." in the last start's arguments
-    QTest::addColumn<int>("switchAt"); // ms: the receiver goes to ZDF
+    QTest::addColumn<int>("switchAt");      // ms: the receiver goes to ZDF
     // The tick's answer (the first channel, at 1.5 s) comes while the recording or the click
     // still runs; they read the PIDs after the switch: the tick's reading is stale.
     QTest::newRow("Start Recording")
@@ -324,7 +330,8 @@ void TestPlayerTimers::watchTickWaiting_givesWayToANewerAction()
     QCOMPARE(rig.desktop.runningPlayers(), 1);
     QCOMPARE(w.currentPlayer(), rig.desktop.playerStarts.last().process.data());
     const QStringList arguments = rig.lastArguments();
-    QCOMPARE(arguments.value(1).contains(QLatin1String("Recording_")), recording == QLatin1String("yes"));
+    QCOMPARE(arguments.value(1).contains(QLatin1String("Recording_")),
+             recording == QLatin1String("yes"));
     QCOMPARE(w.Stream_Running, 1);
 }
 
@@ -393,7 +400,8 @@ void TestPlayerTimers::watchRestartWithoutPlayer_endsWithoutItsClosingLines()
     QVERIFY(log.contains(QStringLiteral("Calling Start VLC Streaming:")));
     // The start failed: neither the launch's nor the restart's closing lines.
     QVERIFY(!log.contains(QStringLiteral("End of Start VLC Streaming..!")));
-    QVERIFY(!log.contains(QStringLiteral("End of VLC Player Restart because of Channel change..!")));
+    QVERIFY(
+        !log.contains(QStringLiteral("End of VLC Player Restart because of Channel change..!")));
     // Nothing after the failed start: the tick ended there.
     QCOMPARE(log.last(), QStringLiteral("Transcoding NOT selected!"));
     QVERIFY2(w.Notice->text().startsWith(QStringLiteral("VLC could not be started")),

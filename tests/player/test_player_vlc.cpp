@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
-#include <QUrl>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -66,7 +66,7 @@ private:
     void setUpRig(PlayerRig &rig, const QString &recordFolder);
 
     QProcess m_xvfb;
-    QString m_vlc; // the real player's program file
+    QString m_vlc;                           // the real player's program file
     std::unique_ptr<QTemporaryDir> m_shared; // reachable for the user the player runs as
     QString m_oldPath;
 };
@@ -158,8 +158,8 @@ void TestPlayerVlc::checkPasswordIsOffTheCommandLine(PlayerRig &rig, const QStri
 
     const QFileInfo file(playlist);
     QCOMPARE(file.absolutePath(), rig.desktop.files().runtimeFolder);
-    QCOMPARE(file.permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                              QFile::WriteUser);
+    QCOMPARE(file.permissions() & 0x7777,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QCOMPARE(QFileInfo(file.absolutePath()).permissions() & 0x7777,
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
                  QFile::WriteUser | QFile::ExeUser);

@@ -97,7 +97,8 @@ void TestPlayerWindow::startStreaming_commandLine_data()
     const QString e1 = QStringLiteral("%P% http://%H%:31339") + E1Pids;
     const QString e1Auth = QStringLiteral("%P% playlist:http://root:dreambox@%H%:31339") + E1Pids;
     const QString e2 = QStringLiteral("%P% http://%H%:8001") + E2Reference;
-    const QString e2Auth = QStringLiteral("%P% playlist:http://root:dreambox@%H%:8001") + E2Reference;
+    const QString e2Auth =
+        QStringLiteral("%P% playlist:http://root:dreambox@%H%:8001") + E2Reference;
 
     QTest::newRow("E1") << Case{E1} << e1 + tail << newer;
     QTest::newRow("E1 -nopcrpid") << Case{E1,
@@ -382,7 +383,8 @@ void TestPlayerWindow::recording_logSequenceAndNoTranscoding()
     QCOMPARE(
         rig.lastArguments(),
         (QStringList{
-            QStringLiteral("playlist:http://root:dreambox@%1:31339/0,0064,0065,0066,0065").arg(rig.host()),
+            QStringLiteral("playlist:http://root:dreambox@%1:31339/0,0064,0065,0066,0065")
+                .arg(rig.host()),
             QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"%1/Recording_Das "
                            "Erste_01032024_080509.ts\"}}")
                 .arg(profile.recordFolder),
