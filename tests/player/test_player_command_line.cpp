@@ -101,6 +101,8 @@ private slots:
     void versionComparedAsText();
     void credentialsCannotMoveTheUrl_data();
     void credentialsCannotMoveTheUrl();
+    void credentialsFoundInAnyAddress_data();
+    void credentialsFoundInAnyAddress();
     void optionWithBlanksStaysOneArgument();
     void unknownFirmwareStartsNothing();
 };
@@ -440,6 +442,34 @@ void PlayerCommandLineTest::credentialsCannotMoveTheUrl()
         in.authentication = false;
         QVERIFY(!streamUrlHasCredentials(watchArguments(in).value(0)));
     }
+}
+
+void PlayerCommandLineTest::credentialsFoundInAnyAddress_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("Enigma2") << QStringLiteral("http://root:pw@192.168.0.20:8001/1:0:1:6DCA:")
+                             << true;
+    QTest::newRow("Enigma1") << QStringLiteral("http://root:pw@192.168.0.20:31339/0,0064,0065")
+                             << true;
+    QTest::newRow("no credentials") << QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:")
+                                    << false;
+    QTest::newRow("empty credentials")
+        << QStringLiteral("http://:@192.168.0.20:8001/1:0:1:6DCA:") << false;
+    // Addresses as typed, which a URL parser refuses: the password is still in front of them.
+    QTest::newRow("address with a blank")
+        << QStringLiteral("http://root:pw@192.168.0.20 :8001/1:0:1:") << true;
+    QTest::newRow("address with a bracket")
+        << QStringLiteral("http://root:pw@[dream:8001/1:0:1:") << true;
+    QTest::newRow("no path") << QStringLiteral("http://root:pw@dream:") << true;
+    QTest::newRow("at sign in the path only")
+        << QStringLiteral("http://192.168.0.20:8001/1:0:1:@x") << false;
+}
+
+void PlayerCommandLineTest::credentialsFoundInAnyAddress()
+{
+    QFETCH(QString, url);
+    QTEST(streamUrlHasCredentials(url), "secret");
 }
 
 void PlayerCommandLineTest::optionWithBlanksStaysOneArgument()
