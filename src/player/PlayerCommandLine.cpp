@@ -2,6 +2,8 @@
 
 #include "receiver/ReceiverUrl.h"
 
+#include <QUrl>
+
 namespace {
 
 const QString Enigma1 = QStringLiteral("Enigma1");
@@ -118,16 +120,10 @@ QStringList recordArguments(const PlayerInputs &in)
 
 bool streamUrlHasCredentials(const QString &url)
 {
-    // Read from the text rather than with a URL parser: an address typed with a blank or another
-    // character a parser refuses must not hide the password in front of it.
-    const qsizetype scheme = url.indexOf(QLatin1String("://"));
-    if (scheme < 0)
-        return false;
-    const qsizetype authority = scheme + 3;
-    const qsizetype path = url.indexOf(QLatin1Char('/'), authority);
-    const QString host = url.mid(authority, path < 0 ? -1 : path - authority);
-    const qsizetype at = host.lastIndexOf(QLatin1Char('@'));
-    return at > 0 && host.left(at) != QLatin1String(":");
+    // Qt's tolerant parsing keeps the user information also of an address typed with a blank
+    // or a letter in the port.
+    const QUrl parsed(url);
+    return !parsed.userName().isEmpty() || !parsed.password().isEmpty();
 }
 
 QByteArray streamPlaylist(const QString &url)

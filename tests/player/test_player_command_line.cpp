@@ -456,11 +456,15 @@ void PlayerCommandLineTest::credentialsFoundInAnyAddress_data()
                                     << false;
     QTest::newRow("empty credentials")
         << QStringLiteral("http://:@192.168.0.20:8001/1:0:1:6DCA:") << false;
-    // Addresses as typed, which a URL parser refuses: the password is still in front of them.
+    // Addresses and ports as typed, however odd: the password in front of them is still found.
     QTest::newRow("address with a blank")
         << QStringLiteral("http://root:pw@192.168.0.20 :8001/1:0:1:") << true;
     QTest::newRow("address with a bracket")
         << QStringLiteral("http://root:pw@[dream:8001/1:0:1:") << true;
+    QTest::newRow("port with a letter")
+        << QStringLiteral("http://root:pw@192.168.0.20:80O1/1:0:1:") << true;
+    QTest::newRow("port with a blank")
+        << QStringLiteral("http://root:pw@192.168.0.20:8001 /1:0:1:") << true;
     QTest::newRow("no path") << QStringLiteral("http://root:pw@dream:") << true;
     QTest::newRow("at sign in the path only")
         << QStringLiteral("http://192.168.0.20:8001/1:0:1:@x") << false;
