@@ -282,22 +282,22 @@ void TestPlayerTimers::watchTickWaiting_givesWayToANewerAction_data()
 {
     QTest::addColumn<UserAction>("action");
     QTest::addColumn<int>("starts");        // player starts after the first one
-    QTest::addColumn<QString>("recording"); // "Recording_..." in the last start's arguments
+    QTest::addColumn<bool>("recording"); // the last start records
     QTest::addColumn<int>("switchAt");      // ms: the receiver goes to ZDF
     // The tick's answer (the first channel, at 1.5 s) comes while the recording or the click
     // still runs; they read the PIDs after the switch: the tick's reading is stale.
     QTest::newRow("Start Recording")
-        << UserAction::StartRecording << 1 << QStringLiteral("yes") << 2000;
-    QTest::newRow("channel click") << UserAction::ClickChannel << 1 << QStringLiteral("no") << 2000;
+        << UserAction::StartRecording << 1 << true << 2000;
+    QTest::newRow("channel click") << UserAction::ClickChannel << 1 << false << 2000;
     // The tick's answer shows a change, but the watch was switched off meanwhile.
-    QTest::newRow("Stop Streaming") << UserAction::StopStreaming << 0 << QString() << 600;
+    QTest::newRow("Stop Streaming") << UserAction::StopStreaming << 0 << false << 600;
 }
 
 void TestPlayerTimers::watchTickWaiting_givesWayToANewerAction()
 {
     QFETCH(UserAction, action);
     QFETCH(int, starts);
-    QFETCH(QString, recording);
+    QFETCH(bool, recording);
     QFETCH(int, switchAt);
 
     PlayerRig rig;
@@ -330,8 +330,7 @@ void TestPlayerTimers::watchTickWaiting_givesWayToANewerAction()
     QCOMPARE(rig.desktop.runningPlayers(), 1);
     QCOMPARE(w.currentPlayer(), rig.desktop.playerStarts.last().process.data());
     const QStringList arguments = rig.lastArguments();
-    QCOMPARE(arguments.value(1).contains(QLatin1String("Recording_")),
-             recording == QLatin1String("yes"));
+    QCOMPARE(arguments.value(1).contains(QLatin1String("Recording_")), recording);
     QCOMPARE(w.Stream_Running, 1);
 }
 
