@@ -452,8 +452,8 @@ void PlayerCommandLineTest::credentialsFoundInAnyAddress_data()
                              << true;
     QTest::newRow("Enigma1") << QStringLiteral("http://root:pw@192.168.0.20:31339/0,0064,0065")
                              << true;
-    QTest::newRow("no credentials") << QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:")
-                                    << false;
+    QTest::newRow("no credentials")
+        << QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:") << false;
     QTest::newRow("empty credentials")
         << QStringLiteral("http://:@192.168.0.20:8001/1:0:1:6DCA:") << false;
     // Addresses and ports as typed, however odd: the password in front of them is still found.

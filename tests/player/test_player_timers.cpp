@@ -281,13 +281,12 @@ void TestPlayerTimers::sameAudioPid_ticksLogNothing()
 void TestPlayerTimers::watchTickWaiting_givesWayToANewerAction_data()
 {
     QTest::addColumn<UserAction>("action");
-    QTest::addColumn<int>("starts");        // player starts after the first one
+    QTest::addColumn<int>("starts");     // player starts after the first one
     QTest::addColumn<bool>("recording"); // the last start records
-    QTest::addColumn<int>("switchAt");      // ms: the receiver goes to ZDF
+    QTest::addColumn<int>("switchAt");   // ms: the receiver goes to ZDF
     // The tick's answer (the first channel, at 1.5 s) comes while the recording or the click
     // still runs; they read the PIDs after the switch: the tick's reading is stale.
-    QTest::newRow("Start Recording")
-        << UserAction::StartRecording << 1 << true << 2000;
+    QTest::newRow("Start Recording") << UserAction::StartRecording << 1 << true << 2000;
     QTest::newRow("channel click") << UserAction::ClickChannel << 1 << false << 2000;
     // The tick's answer shows a change, but the watch was switched off meanwhile.
     QTest::newRow("Stop Streaming") << UserAction::StopStreaming << 0 << false << 600;
