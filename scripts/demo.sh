@@ -124,7 +124,9 @@ else
       "$work/vlc-home/.config/vlc"
     cp "$XDG_CONFIG_HOME/vlc/vlcrc" "$work/vlc-home/.config/vlc/vlcrc"
     chown nobody:nogroup "$work/vlc-home/.config/vlc/vlcrc" "$work/recordings"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    # It also hands nobody a copy of the program's owner-only playlist (a profile with
+    # authentication passes the stream address that way).
+    as_user=("$PWD/scripts/player-as-nobody.sh" "$work/vlc-home")
     env_args=(-u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "${env_args[@]}"
       "HOME=$work/vlc-home")
     if [ -n "${DISPLAY:-}" ] && command -v xauth >/dev/null; then

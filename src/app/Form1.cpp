@@ -15,7 +15,7 @@
 Form1Files Form1Files::standard()
 {
     return {Locations::settingsFile(), Locations::debugLogFile(), Locations::cacheFolder(),
-            Locations::defaultRecordFolder()};
+            Locations::defaultRecordFolder(), Locations::privateRuntimeFolder()};
 }
 
 Form1::Form1(Platform platform, QStringList arguments, Form1Files files, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "app/DebugLog.h"
 #include "app/PickComboBox.h"
 #include "platform/Platform.h"
+#include "platform/PlaylistFiles.h"
 #include "receiver/TextColumn.h"
 #include "settings/SettingsStore.h"
 
@@ -31,6 +32,7 @@ struct Form1Files
     QString debugLogFile;
     QString cacheFolder;
     QString defaultRecordFolder;
+    QString runtimeFolder; // private files handed to the player
     static Form1Files standard();
 };
 
@@ -252,9 +254,12 @@ private:
     // ---- player control: private state ----
     // The player started last. Ended players delete themselves, so this never names another.
     QPointer<PlayerProcess> m_player;
-    // Channel clicks, stream starts and recording starts are numbered; one that finds a newer
-    // number after a wait gives way to it.
+    // Channel clicks, stream and recording starts, the stop buttons and a watch restart are
+    // numbered; one that finds a newer number after a wait gives way to it.
     quint64 m_playerAction = 0;
+    // Stream addresses with credentials, handed to the player in files instead of its command
+    // line; each goes when its player ends, all of them when the window goes.
+    PlaylistFiles m_playlists{m_files.runtimeFolder};
     // The player notice shown last, so that a later successful start can take it away.
     QString m_playerNotice;
     // The closing step of watching and recording: ends the player started last and gives it
@@ -272,6 +277,7 @@ private:
     // Starts the player with these arguments and remembers it; false, with a notice, when it
     // could not be started.
     bool StartPlayerProcess(const QStringList &arguments);
+    void showPlayerNotice(const QString &text);
     // False, with a message box, when the recording folder cannot take the file.
     bool recordFolderUsable();
 };

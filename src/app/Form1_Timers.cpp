@@ -37,7 +37,15 @@ void Form1::Timer4_Timer()
 
 void Form1::Timer1_Timer()
 {
+    // A click, start, stop or recording that begins while this tick waits for the receiver
+    // makes the tick's reading stale: it gives way, as it does when the watch was switched off.
+    const quint64 began = m_playerAction;
+    auto outdated = [this](quint64 action) {
+        return playerActionOutdated(action) || !Timer1->isActive();
+    };
     Get_PID();
+    if (outdated(began))
+        return;
     // The audio PID is the only sign of a channel change.
     if (Label2 == Current_APID)
         return;
@@ -55,8 +63,10 @@ void Form1::Timer1_Timer()
     } else {
         Debug_log(QStringLiteral("KillStream turned off... continuing as normal.."));
     }
-    if (!playerActionOutdated(action))
-        startVlcStream(action);
+    // A player that cannot be started ends the tick there, as a failure ends a handler that
+    // traps nothing: the restart's closing lines belong to a restart that happened.
+    if (!outdated(action) && !startVlcStream(action))
+        return;
     Debug_log(QStringLiteral("End of VLC Player Restart because of Channel change..!"));
     Debug_log(QStringLiteral("****"));
 }

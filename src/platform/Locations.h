@@ -9,4 +9,6 @@ QString settingsFile();   // $XDG_CONFIG_HOME/Kestrova/Kestrova.conf
 QString debugLogFile();   // $XDG_STATE_HOME/Kestrova/Kestrova_debug.log
 QString cacheFolder();    // $XDG_CACHE_HOME/Kestrova
 QString defaultRecordFolder(); // the user's video folder, ending in "/"
+// $XDG_RUNTIME_DIR/Kestrova; the cache folder when there is no runtime folder.
+QString privateRuntimeFolder();
 }

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 extern char **environ;
@@ -38,6 +39,17 @@ PlayerProcess::PlayerProcess(int pidfd, qint64 pid, QObject *parent)
 PlayerProcess::~PlayerProcess()
 {
     delete m_exitNotifier;
+    // A player we were ending must not outlive this object (it dies with the window): it gets
+    // the rest of its grace period, then SIGKILL, here and now. One nobody was ending runs on.
+    if (!m_ended && m_killTimer->isActive()) {
+        pollfd ready{m_pidfd, POLLIN, 0};
+        if (::poll(&ready, 1, std::max(0, m_killTimer->remainingTime())) <= 0) {
+            pidfd_send_signal(m_pidfd, SIGKILL, nullptr, 0);
+            ::poll(&ready, 1, 1000);
+        }
+        siginfo_t info{};
+        ::waitid(idtype_t(P_PIDFD), id_t(m_pidfd), &info, WEXITED | WNOHANG);
+    }
     ::close(m_pidfd);
 }
 

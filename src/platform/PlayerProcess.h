@@ -12,7 +12,8 @@ class QTimer;
 
 // A player process this program started. It is held by a pidfd, so asking about it and
 // signalling it can never reach another process that later got the same process id.
-// Destroying the object forgets the process; the player itself keeps running.
+// Destroying the object forgets a process that is not being ended: that player keeps running.
+// One being ended is finished first (the destructor waits out its grace period).
 class PlayerProcess : public QObject
 {
     Q_OBJECT

@@ -7,8 +7,11 @@
 
 QString vlcVersionFromBanner(const QString &firstLine)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*VLC (?:media player )?version (\\S+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    // Debian's builds say "VLC version 3.0.24 Vetinari (...)", many others "VLC media player
+    // 3.0.20 Vetinari (revision ...)".
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*VLC (?:media player )?(?:version )?(\\d\\S*)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(firstLine);
     return match.hasMatch() ? match.captured(1) : QString();
 }

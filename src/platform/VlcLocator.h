@@ -8,7 +8,8 @@ struct VlcInstallation
     QString version;   // e.g. "3.0.24"; empty when unknown
 };
 
-// "VLC version 3.0.24 Vetinari (3.0.24-0+deb12u1)" -> "3.0.24"
+// "VLC version 3.0.24 Vetinari (...)" and "VLC media player 3.0.20 Vetinari (revision ...)"
+// -> the version number; empty for any other line.
 QString vlcVersionFromBanner(const QString &firstLine);
 
 // The first "vlc" on PATH and the version it reports.

@@ -2,6 +2,7 @@ set(platform_CORE_SOURCES
   Locations.h Locations.cpp
   VlcLocator.h VlcLocator.cpp
   PlayerProcess.h PlayerProcess.cpp Pidfd.h
+  PlaylistFiles.h PlaylistFiles.cpp
 )
 set(platform_GUI_SOURCES
   Platform.h

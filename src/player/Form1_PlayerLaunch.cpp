@@ -56,26 +56,51 @@ bool Form1::StartPlayerProcess(const QStringList &arguments)
 {
     if (m_closing || arguments.isEmpty())
         return false;
+    // Without a player folder the program path would be "/vlc", some other file or none.
+    if (Label4.isEmpty()) {
+        showPlayerNotice(QStringLiteral("VLC could not be started: VLC Player was not found on "
+                                        "this PC. Install VLC to watch or record."));
+        return false;
+    }
+    // A stream address with credentials goes to the player in an owner-only playlist: on the
+    // command line every local user could read the password.
+    QStringList toStart = arguments;
+    QString playlist;
+    if (streamUrlHasCredentials(arguments.first())) {
+        QString error;
+        playlist = m_playlists.write(streamPlaylist(arguments.first()), &error);
+        if (playlist.isEmpty()) {
+            showPlayerNotice(QStringLiteral("VLC could not be started: ") + error);
+            return false;
+        }
+        toStart.first() = playlist;
+    }
     // Never two players of ours at once, however the starts interleaved.
     if (m_player)
         m_player->terminate();
 
     const PlayerLauncher::Result started =
-        m_platform.playerLauncher->start(playerProgram(Label4), arguments, this);
+        m_platform.playerLauncher->start(playerProgram(Label4), toStart, this);
     if (!started.process) {
-        m_playerNotice = Label4.isEmpty()
-                             ? QStringLiteral("VLC could not be started: VLC Player was not found "
-                                              "on this PC. Install VLC to watch or record.")
-                             : QStringLiteral("VLC could not be started: ") + started.error;
-        showNotice(m_playerNotice);
+        m_playlists.remove(playlist);
+        showPlayerNotice(QStringLiteral("VLC could not be started: ") + started.error);
         return false;
     }
     connect(started.process, &PlayerProcess::ended, started.process, &QObject::deleteLater);
+    if (!playlist.isEmpty())
+        connect(started.process, &PlayerProcess::ended, this,
+                [this, playlist] { m_playlists.remove(playlist); });
     m_player = started.process;
     if (!m_playerNotice.isEmpty() && Notice->text() == m_playerNotice)
         showNotice(QString());
     m_playerNotice.clear();
     return true;
+}
+
+void Form1::showPlayerNotice(const QString &text)
+{
+    m_playerNotice = text;
+    showNotice(text);
 }
 
 bool Form1::recordFolderUsable()

@@ -90,6 +90,8 @@ bool Form1::Start_Recording()
 
 void Form1::Command14_Click()
 {
+    // The newest action: a start still waiting for the receiver gives way to it.
+    beginPlayerAction();
     Debug_log(QStringLiteral("Button pressed: Stop Recording..!"));
     if (Stream_Running == 1)
         KillPlayerProcess();

@@ -117,6 +117,8 @@ void Form1::Command4_Click()
 
 void Form1::Command1_Click()
 {
+    // The newest action: a start still waiting for the receiver gives way to it.
+    beginPlayerAction();
     Debug_log(QStringLiteral("Button pressed: Stop Streaming..!"));
     if (Stream_Running == 1)
         KillPlayerProcess();

@@ -2,6 +2,8 @@
 
 #include "receiver/ReceiverUrl.h"
 
+#include <QUrl>
+
 namespace {
 
 const QString Enigma1 = QStringLiteral("Enigma1");
@@ -114,6 +116,19 @@ QStringList recordArguments(const PlayerInputs &in)
     if (!knownFirmware(in.firmware))
         return {};
     return QStringList{recordStreamUrl(in), in.recordSout} + playerOptions(in);
+}
+
+bool streamUrlHasCredentials(const QString &url)
+{
+    // Qt's tolerant parsing keeps the user information also of an address typed with a blank
+    // or a letter in the port.
+    const QUrl parsed(url);
+    return !parsed.userName().isEmpty() || !parsed.password().isEmpty();
+}
+
+QByteArray streamPlaylist(const QString &url)
+{
+    return "#EXTM3U\n" + url.toUtf8() + '\n';
 }
 
 QString watchStartLogLine(const PlayerInputs &in)

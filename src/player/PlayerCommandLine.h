@@ -47,6 +47,13 @@ QString recordStreamUrl(const PlayerInputs &in);
 QStringList watchArguments(const PlayerInputs &in);
 QStringList recordArguments(const PlayerInputs &in);
 
+// True when the stream address carries a user name or password: such an address must not go on
+// the command line, where every local user can read it.
+bool streamUrlHasCredentials(const QString &url);
+
+// A playlist that hands the player the stream address: "#EXTM3U" and the address, one line each.
+QByteArray streamPlaylist(const QString &url);
+
 // The debug-log line written right after a player start.
 QString watchStartLogLine(const PlayerInputs &in);
 QString recordStartLogLine(const PlayerInputs &in);

@@ -4,6 +4,8 @@
 
 #include "PlayerTestSupport.h"
 
+#include <QFileInfo>
+
 namespace playertest {
 
 struct PlayerRig
@@ -32,7 +34,8 @@ struct PlayerRig
     int startCount() const { return int(desktop.playerStarts.size()); }
 
     // The arguments the stand-in of start `index` (0 = first) received, waiting for it to
-    // write them; also checks that they are the ones the window asked for.
+    // write them; also checks that they are the ones the window asked for. A playlist in the
+    // private runtime folder shows as "playlist:" and the address it held.
     QStringList argumentsOfStart(qsizetype index)
     {
         if (index >= desktop.playerStarts.size())
@@ -43,8 +46,14 @@ struct PlayerRig
         while ((received = standInArguments(playerFolder(), start.pid)).isEmpty() &&
                !deadline.hasExpired())
             QTest::qWait(20);
-        return received == start.arguments ? received
-                                           : QStringList{QStringLiteral("<mismatch>")} + received;
+        if (received != start.arguments)
+            return QStringList{QStringLiteral("<mismatch>")} + received;
+        for (QString &argument : received)
+            if (argument.endsWith(QLatin1String(".m3u")))
+                argument = QFileInfo(argument).absolutePath() == desktop.files().runtimeFolder
+                               ? standInPlaylist(playerFolder(), start.pid)
+                               : QStringLiteral("<playlist elsewhere>") + argument;
+        return received;
     }
 
     QStringList lastArguments() { return argumentsOfStart(desktop.playerStarts.size() - 1); }

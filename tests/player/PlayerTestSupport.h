@@ -77,28 +77,45 @@ inline Scenario exampleScenario(Firmware firmware, bool webAuthentication = fals
     return scenario;
 }
 
-// A stand-in for vlc in `folder`: it writes its arguments, NUL-terminated, to
-// `folder`/args.<pid> (after `delaySeconds`, as a player whose window comes late), then stays
-// until it is ended.
+// A stand-in for vlc in `folder`: it copies a playlist argument ("*.m3u") to
+// `folder`/args.<pid>.m3u and writes its arguments, NUL-terminated, to `folder`/args.<pid>
+// (after `delaySeconds`, as a player whose window comes late), then stays
+// until it is ended (only by SIGKILL when it `ignoresTerm`).
 inline QString writeStandInPlayer(const QString &folder,
-                                  const QString &delaySeconds = QStringLiteral("0"))
+                                  const QString &delaySeconds = QStringLiteral("0"),
+                                  bool ignoresTerm = false)
 {
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/vlc");
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly))
         return {};
-    script.write("#!/bin/sh\n"
-                 "sleep " +
+    script.write(QByteArray("#!/bin/sh\n") + (ignoresTerm ? "trap '' TERM\n" : "") + "sleep " +
                  delaySeconds.toUtf8() +
                  "\n"
                  "out=\"$(dirname \"$0\")/args.$$\"\n"
+                 // A playlist may be gone once the player has ended: keep what it held.
+                 "for a in \"$@\"; do case $a in *.m3u) cat \"$a\" > \"$out.m3u\";; esac; done\n"
                  "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\" && mv "
                  "\"$out.part\" \"$out\"\n"
                  "exec sleep 120\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+// What a playlist the stand-in with this process id was given held: "playlist:" and the
+// stream address when it is "#EXTM3U" and one address, "<bad playlist>" and the text otherwise.
+inline QString standInPlaylist(const QString &folder, qint64 pid)
+{
+    QFile file(folder + QStringLiteral("/args.%1.m3u").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no playlist>");
+    const QString text = QString::fromUtf8(file.readAll());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() == 3 && lines.at(0) == QLatin1String("#EXTM3U") && lines.at(2).isEmpty())
+        return QStringLiteral("playlist:") + lines.at(1);
+    return QStringLiteral("<bad playlist>") + text;
 }
 
 // The arguments the stand-in with this process id wrote; empty while it has not written them.
@@ -136,6 +153,25 @@ inline QStringList routineLines(const QStringList &log, const QString &calling, 
         lines.remove(i - 1, last - i + 3);
     }
     return lines;
+}
+
+// Fills the channel list as a bouquet click would.
+void showChannels(Form1 &window, const QList<std::pair<QString, QString>> &channels)
+{
+    window.List4->clear();
+    window.List3.clear();
+    for (const auto &[name, reference] : channels) {
+        window.List4->addItem(name);
+        window.List3 << reference;
+    }
+}
+
+void clickChannel(Form1 &window, int row)
+{
+    ListBox *list = window.List4;
+    const QRect rect = list->visualRect(list->indexOfRow(row));
+    list->setCurrentRow(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 // Form_Load, then the start-up load of the stored firmware type run to its end.

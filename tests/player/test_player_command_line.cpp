@@ -101,6 +101,8 @@ private slots:
     void versionComparedAsText();
     void credentialsCannotMoveTheUrl_data();
     void credentialsCannotMoveTheUrl();
+    void credentialsFoundInAnyAddress_data();
+    void credentialsFoundInAnyAddress();
     void optionWithBlanksStaysOneArgument();
     void unknownFirmwareStartsNothing();
 };
@@ -393,19 +395,25 @@ void PlayerCommandLineTest::credentialsCannotMoveTheUrl_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("userInfo");
+    QTest::addColumn<bool>("secret"); // the address must not go on the command line
     QTest::newRow("plain") << QStringLiteral("root") << QStringLiteral("dream")
-                           << QStringLiteral("root:dream");
-    QTest::newRow("empty") << QString() << QString() << QStringLiteral(":");
+                           << QStringLiteral("root:dream") << true;
+    QTest::newRow("empty") << QString() << QString() << QStringLiteral(":") << false;
+    QTest::newRow("password only")
+        << QString() << QStringLiteral("dream") << QStringLiteral(":dream") << true;
+    QTest::newRow("user only") << QStringLiteral("root") << QString() << QStringLiteral("root:")
+                               << true;
     QTest::newRow("at sign and slash")
         << QStringLiteral("root") << QStringLiteral("evil.example@x/y")
-        << QStringLiteral("root:evil.example%40x%2Fy");
+        << QStringLiteral("root:evil.example%40x%2Fy") << true;
     QTest::newRow("colon, hash and question mark")
         << QStringLiteral("ad:min") << QStringLiteral("a#b?c")
-        << QStringLiteral("ad%3Amin:a%23b%3Fc");
+        << QStringLiteral("ad%3Amin:a%23b%3Fc") << true;
     QTest::newRow("sub-delimiters stay as typed, as in the receiver requests")
-        << QStringLiteral("root") << QStringLiteral("a!b$c&d") << QStringLiteral("root:a!b$c&d");
+        << QStringLiteral("root") << QStringLiteral("a!b$c&d") << QStringLiteral("root:a!b$c&d")
+        << true;
     QTest::newRow("blank and non-ASCII") << QStringLiteral("us er") << QStringLiteral("pässword")
-                                         << QStringLiteral("us%20er:p%C3%A4ssword");
+                                         << QStringLiteral("us%20er:p%C3%A4ssword") << true;
 }
 
 void PlayerCommandLineTest::credentialsCannotMoveTheUrl()
@@ -413,6 +421,7 @@ void PlayerCommandLineTest::credentialsCannotMoveTheUrl()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, userInfo);
+    QFETCH(bool, secret);
 
     for (const QString &firmware : {QStringLiteral("Enigma1"), QStringLiteral("Enigma2")}) {
         PlayerInputs in = baseInputs(firmware);
@@ -429,7 +438,42 @@ void PlayerCommandLineTest::credentialsCannotMoveTheUrl()
         QCOMPARE(parsed.port(), in.port.toInt());
         QCOMPARE(parsed.userName(QUrl::FullyDecoded), user);
         QCOMPARE(parsed.password(QUrl::FullyDecoded), password);
+        QCOMPARE(streamUrlHasCredentials(url), secret);
+        in.authentication = false;
+        QVERIFY(!streamUrlHasCredentials(watchArguments(in).value(0)));
     }
+}
+
+void PlayerCommandLineTest::credentialsFoundInAnyAddress_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("Enigma2") << QStringLiteral("http://root:pw@192.168.0.20:8001/1:0:1:6DCA:")
+                             << true;
+    QTest::newRow("Enigma1") << QStringLiteral("http://root:pw@192.168.0.20:31339/0,0064,0065")
+                             << true;
+    QTest::newRow("no credentials")
+        << QStringLiteral("http://192.168.0.20:8001/1:0:1:6DCA:") << false;
+    QTest::newRow("empty credentials")
+        << QStringLiteral("http://:@192.168.0.20:8001/1:0:1:6DCA:") << false;
+    // Addresses and ports as typed, however odd: the password in front of them is still found.
+    QTest::newRow("address with a blank")
+        << QStringLiteral("http://root:pw@192.168.0.20 :8001/1:0:1:") << true;
+    QTest::newRow("address with a bracket")
+        << QStringLiteral("http://root:pw@[dream:8001/1:0:1:") << true;
+    QTest::newRow("port with a letter")
+        << QStringLiteral("http://root:pw@192.168.0.20:80O1/1:0:1:") << true;
+    QTest::newRow("port with a blank")
+        << QStringLiteral("http://root:pw@192.168.0.20:8001 /1:0:1:") << true;
+    QTest::newRow("no path") << QStringLiteral("http://root:pw@dream:") << true;
+    QTest::newRow("at sign in the path only")
+        << QStringLiteral("http://192.168.0.20:8001/1:0:1:@x") << false;
+}
+
+void PlayerCommandLineTest::credentialsFoundInAnyAddress()
+{
+    QFETCH(QString, url);
+    QTEST(streamUrlHasCredentials(url), "secret");
 }
 
 void PlayerCommandLineTest::optionWithBlanksStaysOneArgument()

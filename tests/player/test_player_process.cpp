@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,20 @@ bool processExists(qint64 pid)
     return !state.isEmpty() && state != "Z";
 }
 
+// A signal mask line ("SigBlk", "SigIgn", ...) of /proc/PID/status as a number.
+quint64 signalMask(qint64 pid, const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return ~quint64(0);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(name + ':')))
+            return line.mid(name.size() + 1).trimmed().toULongLong(nullptr, 16);
+    return ~quint64(0);
+}
+
+constexpr quint64 termBit = quint64(1) << (SIGTERM - 1);
+
 } // namespace
 
 class PlayerProcessTest : public QObject
@@ -47,6 +62,11 @@ private slots:
     void runsDetachedInItsOwnSession();
     void terminateEndsItAndReportsOnce();
     void processThatIgnoresTermIsKilledAfterGrace();
+    void secondStop_neitherResendsTermNorDelaysTheKill();
+    void playerBeingEnded_doesNotOutliveItsOwner_data();
+    void playerBeingEnded_doesNotOutliveItsOwner();
+    void signalsStartAtTheirDefaults_whateverThisProgramSetUp_data();
+    void signalsStartAtTheirDefaults_whateverThisProgramSetUp();
     void processThatEndedByItselfIsNotSignalled();
     void recycledProcessIdIsNeverSignalled();
     void startFailures_data();
@@ -182,6 +202,123 @@ void PlayerProcessTest::processThatIgnoresTermIsKilledAfterGrace()
     QVERIFY(ended.wait(3000));
     QVERIFY2(clock.elapsed() >= 400, "killed before its grace period was over");
     QVERIFY(!processExists(process->pid()));
+}
+
+void PlayerProcessTest::secondStop_neitherResendsTermNorDelaysTheKill()
+{
+    // Counts the SIGTERMs it gets and stays.
+    const QString count = m_dir->filePath(QStringLiteral("terms"));
+    const QString script =
+        writeScript(QStringLiteral("stubborn"), "trap 'echo term >> \"" + QFile::encodeName(count) +
+                                                    "\"' TERM\nwhile :; do sleep 0.05; done\n");
+    PosixPlayerLauncher launcher;
+    QObject owner;
+    const auto started = launcher.start(script, {}, &owner);
+    QVERIFY2(started.process, qPrintable(started.error));
+    PlayerProcess *process = started.process;
+    QSignalSpy ended(process, &PlayerProcess::ended);
+    QTest::qWait(200);
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(process->terminate(milliseconds(800)));
+    QTest::qWait(400);
+    // The user presses "Stop" again while the first stop still waits.
+    QVERIFY(process->terminate(milliseconds(800)));
+    QVERIFY(ended.wait(3000));
+    const qint64 killedAfter = clock.elapsed();
+    QVERIFY2(killedAfter >= 800 && killedAfter < 1100,
+             qPrintable(QStringLiteral("killed after %1 ms").arg(killedAfter)));
+    QFile terms(count);
+    QVERIFY(terms.open(QIODevice::ReadOnly));
+    QCOMPARE(terms.readAll(), QByteArray("term\n"));
+}
+
+void PlayerProcessTest::playerBeingEnded_doesNotOutliveItsOwner_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("honoursTerm");
+    QTest::newRow("ignores SIGTERM") << QByteArray("trap '' TERM\nexec sleep 30\n") << false;
+    QTest::newRow("ends on SIGTERM")
+        << QByteArray("trap 'echo term > \"$(dirname \"$0\")/term\"; exit 0' TERM\n"
+                      "sleep 30 &\nwait\n")
+        << true;
+}
+
+void PlayerProcessTest::playerBeingEnded_doesNotOutliveItsOwner()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, honoursTerm);
+    const QString script = writeScript(QStringLiteral("player"), body);
+    PosixPlayerLauncher launcher;
+    auto owner = std::make_unique<QObject>();
+    const auto started = launcher.start(script, {}, owner.get());
+    QVERIFY2(started.process, qPrintable(started.error));
+    const qint64 pid = started.process->pid();
+    QTest::qWait(200);
+
+    // "Stop", then the window closes well within the grace period.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(started.process->terminate(milliseconds(1000)));
+    owner.reset();
+    const qint64 gone = clock.elapsed();
+    QVERIFY2(!processExists(pid), "the player being ended outlived the window");
+    QVERIFY(processState(pid) != "Z"); // collected too
+    if (honoursTerm) {
+        // It got SIGTERM and its time to end, not an early SIGKILL.
+        QVERIFY2(gone < 900, qPrintable(QString::number(gone)));
+        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("term"))));
+    } else {
+        // A recording keeps its grace period even while the window goes.
+        QVERIFY2(gone >= 950 && gone < 2500, qPrintable(QString::number(gone)));
+    }
+}
+
+void PlayerProcessTest::signalsStartAtTheirDefaults_whateverThisProgramSetUp_data()
+{
+    QTest::addColumn<bool>("block");
+    QTest::addColumn<bool>("ignore");
+    QTest::newRow("SIGTERM blocked") << true << false;
+    QTest::newRow("SIGTERM ignored") << false << true;
+}
+
+void PlayerProcessTest::signalsStartAtTheirDefaults_whateverThisProgramSetUp()
+{
+    QFETCH(bool, block);
+    QFETCH(bool, ignore);
+    // What a desktop session or a signal-handling library may have done to this program.
+    sigset_t term, before;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    struct sigaction ignored = {};
+    struct sigaction previous = {};
+    ignored.sa_handler = SIG_IGN;
+    if (block)
+        pthread_sigmask(SIG_BLOCK, &term, &before);
+    if (ignore)
+        sigaction(SIGTERM, &ignored, &previous);
+    PosixPlayerLauncher launcher;
+    QObject owner;
+    const auto started =
+        launcher.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, &owner);
+    if (block)
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (ignore)
+        sigaction(SIGTERM, &previous, nullptr);
+    QVERIFY2(started.process, qPrintable(started.error));
+    PlayerProcess *process = started.process;
+    QTest::qWait(100);
+
+    QCOMPARE(signalMask(process->pid(), "SigBlk") & termBit, quint64(0));
+    QCOMPARE(signalMask(process->pid(), "SigIgn") & termBit, quint64(0));
+    // So a stop ends it at once, without waiting for SIGKILL.
+    QSignalSpy ended(process, &PlayerProcess::ended);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(process->terminate(milliseconds(5000)));
+    QVERIFY(ended.wait(3000));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void PlayerProcessTest::processThatEndedByItselfIsNotSignalled()

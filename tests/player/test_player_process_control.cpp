@@ -2,35 +2,21 @@
 // player) against the simulated receiver.
 #include "PlayerRig.h"
 
+#include "platform/Pidfd.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProcess>
 
 #include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace playertest;
 
 namespace {
-
-// Fills the channel list as a bouquet click would.
-void showChannels(Form1 &window, const QList<std::pair<QString, QString>> &channels)
-{
-    window.List4->clear();
-    window.List3.clear();
-    for (const auto &[name, reference] : channels) {
-        window.List4->addItem(name);
-        window.List3 << reference;
-    }
-}
-
-void clickChannel(Form1 &window, int row)
-{
-    ListBox *list = window.List4;
-    const QRect rect = list->visualRect(list->indexOfRow(row));
-    list->setCurrentRow(row);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-}
 
 // The requests that got through: an authenticating client asks once without credentials
 // and is answered 401 first.
@@ -98,6 +84,8 @@ private slots:
     void channelClick_enigma1_alwaysZapsAndWatches();
     void overlappingClicks_newestWinsAndOnePlayerRuns();
     void closingWindow_startsNothing();
+    void closingWindow_endsThePlayerBeingEnded_data();
+    void closingWindow_endsThePlayerBeingEnded();
 };
 
 void TestPlayerProcessControl::stopStreaming_endsThePlayerStartedLast_evenWhenItIsLate()
@@ -237,7 +225,8 @@ void TestPlayerProcessControl::channelClick_enigma1_alwaysZapsAndWatches()
     QCOMPARE(rig.sim->currentChannel().toLower(), QStringLiteral("1:0:1:6d66:437:1:c00000:0:0:0:"));
     // ZDF: PMT 500, video 110, audio 120, PCR 110.
     QCOMPARE(rig.lastArguments().value(0),
-             QStringLiteral("http://root:dreambox@%1:31339/0,01f4,006e,0078,006e").arg(rig.host()));
+             QStringLiteral("playlist:http://root:dreambox@%1:31339/0,01f4,006e,0078,006e")
+                 .arg(rig.host()));
     QCOMPARE(w.Current_APID, QStringLiteral("0078"));
     QVERIFY(w.Timer1->isActive());
     QCOMPARE(w.Channel_Name, QStringLiteral("ZDF"));
@@ -282,8 +271,8 @@ void TestPlayerProcessControl::overlappingClicks_newestWinsAndOnePlayerRuns()
     QCOMPARE(rig.sim->currentChannel(), QStringLiteral("1:0:19:2B66:3F3:1:C00000:0:0:0:"));
     // The receiver plays the channel, the player is given the list's reference form.
     QCOMPARE(rig.lastArguments().value(0),
-             QStringLiteral(
-                 "http://root:dreambox@%1:8001/1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")
+             QStringLiteral("playlist:http://root:dreambox@%1:8001/"
+                            "1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A")
                  .arg(rig.host()));
     QCOMPARE(w.Channel_Name, QStringLiteral("ZDF HD"));
     QCOMPARE(w.Current_Service_Ref,
@@ -313,6 +302,49 @@ void TestPlayerProcessControl::closingWindow_startsNothing()
     w.Command4_Click();
     w.Start_VLCStream();
     QCOMPARE(rig.startCount(), 0);
+}
+
+void TestPlayerProcessControl::closingWindow_endsThePlayerBeingEnded_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("stopped just before closing") << true;
+    // The program leaves a player running when it ends, as a detached program.
+    QTest::newRow("left running") << false;
+}
+
+void TestPlayerProcessControl::closingWindow_endsThePlayerBeingEnded()
+{
+    QFETCH(bool, stopped);
+
+    PlayerRig rig;
+    rig.desktop.testOwnsPlayers = false;
+    rig.setUp(exampleScenario(Firmware::Enigma2), Profile{});
+    if (QTest::currentTestFailed())
+        return;
+    // A player that does not end on SIGTERM: only the SIGKILL after the grace period ends it.
+    QVERIFY(!writeStandInPlayer(rig.playerFolder(), QStringLiteral("0"), true).isEmpty());
+    rig.window->show();
+    rig.window->Command4_Click();
+    QCOMPARE(rig.startCount(), 1);
+    QVERIFY(!rig.argumentsOfStart(0).isEmpty()); // it runs and has set its trap
+    const qint64 pid = rig.desktop.playerStarts.at(0).process->pid();
+    // The test's own handle, to see the process and to clean up after it.
+    const int pidfd = pidfd_open(pid_t(pid), 0);
+    QVERIFY(pidfd >= 0);
+
+    if (stopped)
+        QTest::mouseClick(rig.window->Command1, Qt::LeftButton);
+    QTest::qWait(300);
+    rig.window->close();
+    rig.window.reset();
+    pollfd ended{pidfd, POLLIN, 0};
+    const bool gone = ::poll(&ended, 1, 3000) == 1;
+    if (!gone || !stopped)
+        pidfd_send_signal(pidfd, SIGKILL, nullptr, 0);
+    siginfo_t info{};
+    ::waitid(idtype_t(P_PIDFD), id_t(pidfd), &info, WEXITED);
+    ::close(pidfd);
+    QCOMPARE(gone, stopped);
 }
 
 QTEST_MAIN(TestPlayerProcessControl)

@@ -3,12 +3,67 @@
 #include "PlayerRig.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 using namespace playertest;
+using receiversim::Fault;
 
 namespace {
 const QString ZdfReference = QStringLiteral("1:0:1:6d66:437:1:c00000:0:0:0:");
+const QString ZdfLink = QStringLiteral("/?mode=zap&path=") + ZdfReference;
+const QString StreamInfo = QStringLiteral("/cgi-bin/streaminfo");
+
+// What the user does while the window waits for the receiver.
+enum class UserAction {
+    StartRecording,
+    ClickChannel,
+    StopStreaming,
+    StopRecording,
+    StartStreaming
+};
+
+void press(Form1 &w, UserAction action)
+{
+    switch (action) {
+    case UserAction::StartRecording:
+        QTest::mouseClick(w.Command13, Qt::LeftButton);
+        break;
+    case UserAction::ClickChannel:
+        clickChannel(w, 0);
+        break;
+    case UserAction::StopStreaming:
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        break;
+    case UserAction::StopRecording:
+        QTest::mouseClick(w.Command14, Qt::LeftButton);
+        break;
+    case UserAction::StartStreaming:
+        QTest::mouseClick(w.Command4, Qt::LeftButton);
+        break;
+    }
 }
+
+// An Enigma1 window watching the receiver's first channel (audio PID 0066), with the watch on
+// and ZDF in the channel list; stream info is answered 1.5 s late from here on.
+void startWatchingSlowReceiver(PlayerRig &rig)
+{
+    Profile profile;
+    profile.firmware = QStringLiteral("Enigma1");
+    profile.recordFolder = rig.desktop.home.path();
+    rig.setUp(exampleScenario(Firmware::Enigma1), profile);
+    if (QTest::currentTestFailed())
+        return;
+    Form1 &w = *rig.window;
+    showChannels(w, {{QStringLiteral("ZDF"), ZdfLink}});
+    w.Command4_Click();
+    QCOMPARE(rig.startCount(), 1);
+    QCOMPARE(w.Current_APID, QStringLiteral("0066"));
+    QVERIFY(w.Timer1->isActive());
+    rig.sim->addFault(Fault::delay(Service::Web, StreamInfo, 1500));
+}
+} // namespace
+
+Q_DECLARE_METATYPE(UserAction)
 
 class TestPlayerTimers : public QObject
 {
@@ -22,6 +77,11 @@ private slots:
     void channelChangeOnEnigma1_restartsWithNewPids_data();
     void channelChangeOnEnigma1_restartsWithNewPids();
     void sameAudioPid_ticksLogNothing();
+    void watchTickWaiting_givesWayToANewerAction_data();
+    void watchTickWaiting_givesWayToANewerAction();
+    void stopWhileAStartWaits_cancelsTheStart_data();
+    void stopWhileAStartWaits_cancelsTheStart();
+    void watchRestartWithoutPlayer_endsWithoutItsClosingLines();
     void programmeRefresh_data();
     void programmeRefresh();
 };
@@ -216,6 +276,136 @@ void TestPlayerTimers::sameAudioPid_ticksLogNothing()
     QCOMPARE(rig.sim->requestCount(Service::Web, QStringLiteral("/cgi-bin/streaminfo")), reads + 2);
     QCOMPARE(rig.desktop.logLines(), before);
     QCOMPARE(rig.startCount(), 1);
+}
+
+void TestPlayerTimers::watchTickWaiting_givesWayToANewerAction_data()
+{
+    QTest::addColumn<UserAction>("action");
+    QTest::addColumn<int>("starts");     // player starts after the first one
+    QTest::addColumn<bool>("recording"); // the last start records
+    QTest::addColumn<int>("switchAt");   // ms: the receiver goes to ZDF
+    // The tick's answer (the first channel, at 1.5 s) comes while the recording or the click
+    // still runs; they read the PIDs after the switch: the tick's reading is stale.
+    QTest::newRow("Start Recording") << UserAction::StartRecording << 1 << true << 2000;
+    QTest::newRow("channel click") << UserAction::ClickChannel << 1 << false << 2000;
+    // The tick's answer shows a change, but the watch was switched off meanwhile.
+    QTest::newRow("Stop Streaming") << UserAction::StopStreaming << 0 << false << 600;
+}
+
+void TestPlayerTimers::watchTickWaiting_givesWayToANewerAction()
+{
+    QFETCH(UserAction, action);
+    QFETCH(int, starts);
+    QFETCH(bool, recording);
+    QFETCH(int, switchAt);
+
+    PlayerRig rig;
+    startWatchingSlowReceiver(rig);
+    if (QTest::currentTestFailed())
+        return;
+    Form1 &w = *rig.window;
+    // The tick asks for the PIDs and waits; the user acts meanwhile. The watch's own next
+    // tick is five seconds away.
+    w.Timer1->start();
+    QTimer::singleShot(300, &w, [&] { press(w, action); });
+    QTimer::singleShot(switchAt, &w, [&] { rig.sim->setCurrentChannel(ZdfReference); });
+    bool tickDone = false;
+    QTimer::singleShot(0, &w, [&] {
+        w.Timer1_Timer();
+        tickDone = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(tickDone, 20000);
+    QTest::qWait(200);
+
+    QCOMPARE(rig.startCount(), 1 + starts);
+    const QStringList log = rig.desktop.logLines();
+    QVERIFY(!log.contains(QStringLiteral("Detected Channel change on Dreambox running E1 Image!")));
+    if (starts == 0) {
+        QCOMPARE(rig.desktop.runningPlayers(), 0);
+        QCOMPARE(w.Stream_Running, 0);
+        return;
+    }
+    // The player the user's action started is the one that runs.
+    QCOMPARE(rig.desktop.runningPlayers(), 1);
+    QCOMPARE(w.currentPlayer(), rig.desktop.playerStarts.last().process.data());
+    const QStringList arguments = rig.lastArguments();
+    QCOMPARE(arguments.value(1).contains(QLatin1String("Recording_")), recording);
+    QCOMPARE(w.Stream_Running, 1);
+}
+
+void TestPlayerTimers::stopWhileAStartWaits_cancelsTheStart_data()
+{
+    QTest::addColumn<UserAction>("start");
+    QTest::addColumn<UserAction>("stop");
+    QTest::newRow("Start Streaming, Stop Streaming")
+        << UserAction::StartStreaming << UserAction::StopStreaming;
+    QTest::newRow("Start Recording, Stop Recording")
+        << UserAction::StartRecording << UserAction::StopRecording;
+    QTest::newRow("channel click, Stop Streaming")
+        << UserAction::ClickChannel << UserAction::StopStreaming;
+    QTest::newRow("Start Streaming, Stop Recording")
+        << UserAction::StartStreaming << UserAction::StopRecording;
+}
+
+void TestPlayerTimers::stopWhileAStartWaits_cancelsTheStart()
+{
+    QFETCH(UserAction, start);
+    QFETCH(UserAction, stop);
+
+    PlayerRig rig;
+    startWatchingSlowReceiver(rig);
+    if (QTest::currentTestFailed())
+        return;
+    Form1 &w = *rig.window;
+    w.Command1_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.desktop.runningPlayers(), 0, 5000);
+
+    // The stop comes while the start waits for the receiver (the PIDs take 1.5 s).
+    QTimer::singleShot(300, &w, [&] { press(w, stop); });
+    bool startDone = false;
+    QTimer::singleShot(0, &w, [&] {
+        press(w, start);
+        startDone = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(startDone, 20000);
+    QTest::qWait(200);
+
+    QCOMPARE(rig.startCount(), 1);
+    QCOMPARE(rig.desktop.runningPlayers(), 0);
+    QCOMPARE(w.Stream_Running, 0);
+    QVERIFY(!w.Timer1->isActive());
+    QVERIFY(w.Notice->text().isEmpty());
+}
+
+void TestPlayerTimers::watchRestartWithoutPlayer_endsWithoutItsClosingLines()
+{
+    PlayerRig rig;
+    startWatchingSlowReceiver(rig);
+    if (QTest::currentTestFailed())
+        return;
+    Form1 &w = *rig.window;
+    rig.sim->clearFaults();
+    // The player was removed since it was found at start-up.
+    w.Label4 = rig.desktop.home.path() + QStringLiteral("/uninstalled");
+    QVERIFY(rig.sim->setCurrentChannel(ZdfReference));
+    const qsizetype before = rig.desktop.logLines().size();
+
+    w.Timer1_Timer();
+    const QStringList log = rig.desktop.logLines().mid(before);
+    const qsizetype detected =
+        log.indexOf(QStringLiteral("Detected Channel change on Dreambox running E1 Image!"));
+    QVERIFY(detected > 0);
+    QVERIFY(log.contains(QStringLiteral("Calling Start VLC Streaming:")));
+    // The start failed: neither the launch's nor the restart's closing lines.
+    QVERIFY(!log.contains(QStringLiteral("End of Start VLC Streaming..!")));
+    QVERIFY(
+        !log.contains(QStringLiteral("End of VLC Player Restart because of Channel change..!")));
+    // Nothing after the failed start: the tick ended there.
+    QCOMPARE(log.last(), QStringLiteral("Transcoding NOT selected!"));
+    QVERIFY2(w.Notice->text().startsWith(QStringLiteral("VLC could not be started")),
+             qPrintable(w.Notice->text()));
+    QCOMPARE(rig.startCount(), 2);
+    QVERIFY(!rig.desktop.playerStarts.last().process);
 }
 
 void TestPlayerTimers::programmeRefresh_data()

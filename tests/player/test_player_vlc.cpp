@@ -1,7 +1,7 @@
 // End to end with Debian's VLC: the window's own "Start Recording" and "Start Streaming" make
 // the real player read the simulated receiver's stream. VLC refuses to run as root, so when
-// the tests run as root it is started as user nobody by a "vlc" wrapper first on PATH; it gets
-// a display of its own from Xvfb.
+// the tests run as root it is started as user nobody by a "vlc" wrapper first on PATH (which
+// hands it a copy of the owner-only playlist); it gets a display of its own from Xvfb.
 #include "PlayerRig.h"
 
 #include <QJsonArray>
@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -29,6 +30,22 @@ QFileDevice::Permissions everyone()
            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 }
 
+// The running player's command line as every local user can read it.
+QByteArray processCommandLine(qint64 pid)
+{
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
+}
+
+// The password in every form it could take on a command line: as typed, percent-encoded, and
+// both forms of the credentials in Basic authentication.
+QList<QByteArray> passwordForms()
+{
+    return {Password.toUtf8(), QUrl::toPercentEncoding(Password),
+            QByteArrayLiteral("s3cr%40t%3A%2Fx%23y"),
+            QByteArray("root:" + Password.toUtf8()).toBase64()};
+}
+
 } // namespace
 
 class TestPlayerVlc : public QObject
@@ -42,9 +59,14 @@ private slots:
     void startStreaming_playerReadsTheStreamWithCredentials();
 
 private:
+    // The started player was given an owner-only playlist in the runtime folder, and no form of
+    // the password stands on its command line.
+    void checkPasswordIsOffTheCommandLine(PlayerRig &rig, const QString &playlist);
+
     void setUpRig(PlayerRig &rig, const QString &recordFolder);
 
     QProcess m_xvfb;
+    QString m_vlc;                           // the real player's program file
     std::unique_ptr<QTemporaryDir> m_shared; // reachable for the user the player runs as
     QString m_oldPath;
 };
@@ -57,6 +79,7 @@ void TestPlayerVlc::initTestCase()
         QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
         QSKIP("needs vlc, Xvfb and ffprobe (scripts/setup.sh installs them)");
 
+    m_vlc = QFileInfo(vlc).canonicalFilePath();
     m_shared = std::make_unique<QTemporaryDir>();
     QVERIFY(m_shared->isValid());
     QVERIFY(QFile::setPermissions(m_shared->path(), everyone()));
@@ -71,7 +94,7 @@ void TestPlayerVlc::initTestCase()
     QByteArray run = "env -u QT_QPA_PLATFORM HOME='" + QFile::encodeName(home) + "' '" +
                      QFile::encodeName(vlc) + "' \"$@\"\n";
     if (::geteuid() == 0)
-        run = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + run;
+        run = "'" KESTROVA_PLAYER_AS_NOBODY "' '" + QFile::encodeName(home) + "' " + run;
     wrapper.write("#!/bin/sh\nexec " + run);
     wrapper.close();
     QVERIFY(
@@ -121,6 +144,27 @@ void TestPlayerVlc::setUpRig(PlayerRig &rig, const QString &recordFolder)
     loadWindow(*rig.window);
 }
 
+void TestPlayerVlc::checkPasswordIsOffTheCommandLine(PlayerRig &rig, const QString &playlist)
+{
+    const PlayerStart &start = rig.desktop.playerStarts.last();
+    QVERIFY(start.process);
+    // Read once VLC itself runs, not one of the wrappers that exec it.
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(start.pid);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(exe).symLinkTarget(), m_vlc, 10000);
+    const QByteArray commandLine = processCommandLine(start.pid);
+    for (const QByteArray &form : passwordForms())
+        QVERIFY2(!commandLine.contains(form), commandLine.constData());
+    QVERIFY(!start.arguments.join(QLatin1Char(' ')).contains(QStringLiteral("s3cr")));
+
+    const QFileInfo file(playlist);
+    QCOMPARE(file.absolutePath(), rig.desktop.files().runtimeFolder);
+    QCOMPARE(file.permissions() & 0x7777,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(QFileInfo(file.absolutePath()).permissions() & 0x7777,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                 QFile::WriteUser | QFile::ExeUser);
+}
+
 void TestPlayerVlc::startRecording_recordsTheStreamIntoTheFolder()
 {
     PlayerRig rig;
@@ -143,6 +187,10 @@ void TestPlayerVlc::startRecording_recordsTheStreamIntoTheFolder()
     QCOMPARE(rig.startCount(), 1);
     QVERIFY2(rig.desktop.playerStarts.at(0).process,
              qPrintable(rig.desktop.playerStarts.at(0).error));
+    const QString playlist = rig.desktop.playerStarts.at(0).arguments.value(0);
+    checkPasswordIsOffTheCommandLine(rig, playlist);
+    if (QTest::currentTestFailed())
+        return;
     const QString file = folder + QStringLiteral("Recording_.._3sat _HD____.._24092009_171305.ts");
     // Three seconds of stream, at least 100 kB of the sample.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 100000, 20000);
@@ -151,6 +199,8 @@ void TestPlayerVlc::startRecording_recordsTheStreamIntoTheFolder()
 
     rig.window->Command14_Click();
     QTRY_COMPARE_WITH_TIMEOUT(rig.desktop.runningPlayers(), 0, 5000);
+    // The playlist goes with its player.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(playlist), 2000);
     const qint64 stopped = QFileInfo(file).size();
     QTest::qWait(1500);
     QCOMPARE(QFileInfo(file).size(), stopped);
@@ -201,6 +251,10 @@ void TestPlayerVlc::startStreaming_playerReadsTheStreamWithCredentials()
     rig.window->Command4_Click();
     QCOMPARE(rig.startCount(), 1);
     QVERIFY(rig.desktop.playerStarts.at(0).process);
+    const QString playlist = rig.desktop.playerStarts.at(0).arguments.value(0);
+    checkPasswordIsOffTheCommandLine(rig, playlist);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim->activeStreamCount() == 1, 20000);
     const auto requests = rig.sim->requests(Service::Stream);
     QVERIFY(!requests.isEmpty());
@@ -212,9 +266,14 @@ void TestPlayerVlc::startStreaming_playerReadsTheStreamWithCredentials()
     QTest::qWait(1000);
     QCOMPARE(rig.desktop.runningPlayers(), 1);
 
-    rig.window->Command1_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.desktop.runningPlayers(), 0, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.sim->activeStreamCount(), 0, 5000);
+    // The user leaves the player running and closes the program: the playlist goes with it,
+    // the player stays (it read the playlist at its start).
+    rig.window->close();
+    rig.window.reset();
+    QVERIFY(!QFile::exists(playlist));
+    QTest::qWait(500);
+    QCOMPARE(rig.desktop.runningPlayers(), 1);
+    QCOMPARE(rig.sim->activeStreamCount(), 1);
 }
 
 QTEST_MAIN(TestPlayerVlc)

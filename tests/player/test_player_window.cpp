@@ -95,9 +95,10 @@ void TestPlayerWindow::startStreaming_commandLine_data()
         return QStringLiteral("VLC Streaming started for VLC Player ") + QLatin1String(which);
     };
     const QString e1 = QStringLiteral("%P% http://%H%:31339") + E1Pids;
-    const QString e1Auth = QStringLiteral("%P% http://root:dreambox@%H%:31339") + E1Pids;
+    const QString e1Auth = QStringLiteral("%P% playlist:http://root:dreambox@%H%:31339") + E1Pids;
     const QString e2 = QStringLiteral("%P% http://%H%:8001") + E2Reference;
-    const QString e2Auth = QStringLiteral("%P% http://root:dreambox@%H%:8001") + E2Reference;
+    const QString e2Auth =
+        QStringLiteral("%P% playlist:http://root:dreambox@%H%:8001") + E2Reference;
 
     QTest::newRow("E1") << Case{E1} << e1 + tail << newer;
     QTest::newRow("E1 -nopcrpid") << Case{E1,
@@ -382,7 +383,8 @@ void TestPlayerWindow::recording_logSequenceAndNoTranscoding()
     QCOMPARE(
         rig.lastArguments(),
         (QStringList{
-            QStringLiteral("http://root:dreambox@%1:31339/0,0064,0065,0066,0065").arg(rig.host()),
+            QStringLiteral("playlist:http://root:dreambox@%1:31339/0,0064,0065,0066,0065")
+                .arg(rig.host()),
             QStringLiteral(":sout=#duplicate{dst=std{access=file,mux=ts,dst=\"%1/Recording_Das "
                            "Erste_01032024_080509.ts\"}}")
                 .arg(profile.recordFolder),
@@ -618,6 +620,7 @@ void TestPlayerWindow::missingPlayer_noticeAndNothingRunning()
     Form1 &w = *rig.window;
     w.Label4 = playerFound ? rig.desktop.home.path() + QStringLiteral("/uninstalled") : QString();
     const int boxes = int(rig.desktop.messageBoxes.size());
+    const int starts = rig.startCount();
 
     w.Command4_Click();
     QVERIFY2(w.Notice->text().contains(notice), qPrintable(w.Notice->text()));
@@ -630,6 +633,8 @@ void TestPlayerWindow::missingPlayer_noticeAndNothingRunning()
     QVERIFY(!rig.desktop.logLines().contains(QStringLiteral("End of Start Recording button..!")));
     QCOMPARE(rig.desktop.messageBoxes.size(), boxes);
     QCOMPARE(rig.desktop.runningPlayers(), 0);
+    // Without a player folder nothing is tried (no "/vlc", nor any other path).
+    QCOMPARE(rig.startCount(), starts + (playerFound ? 2 : 0));
 
     // Installed again: the next start works and the notice goes.
     w.Label4 = rig.playerFolder();

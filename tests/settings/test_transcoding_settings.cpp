@@ -30,6 +30,8 @@ private slots:
     void recordSout_data();
     void recordSout();
     void recordSout_hostileChannelStaysInFolder();
+    void recordingFileName_cutExactlyAndReplaced_data();
+    void recordingFileName_cutExactlyAndReplaced();
 };
 
 // Every list's items written out here, not taken from the lists that fill them: a changed,
@@ -275,6 +277,41 @@ void TestTranscodingSettings::recordSout_hostileChannelStaysInFolder()
         QCOMPARE(QDir::cleanPath(QStringLiteral("/rec/") + name), QStringLiteral("/rec/") + name);
     }
     QCOMPARE(recordingFileName(QStringLiteral("../x\"}}:evil"), at), QStringLiteral("Recording_.._x____evil_05032024_210709.ts"));
+}
+
+void TestTranscodingSettings::recordingFileName_cutExactlyAndReplaced_data()
+{
+    // "Recording_" and "_05032024_210709.ts" leave 226 bytes for the channel.
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("expectedChannel");
+    QTest::newRow("fits exactly") << QString(226, QLatin1Char('b'))
+                                  << QString(226, QLatin1Char('b'));
+    QTest::newRow("ASCII cut at the last byte")
+        << QString(300, QLatin1Char('a')) << QString(226, QLatin1Char('a'));
+    QTest::newRow("two-byte letters cut at the last byte")
+        << QString(300, QChar(0x00e4)) << QString(113, QChar(0x00e4));
+    // A character is never split: the name then ends a byte or two short of 255.
+    QTest::newRow("three-byte signs not split")
+        << QString(100, QChar(0x20ac)) << QString(75, QChar(0x20ac));
+    const QString tv = QString::fromUcs4(U"\U0001F4FA");
+    QTest::newRow("four-byte signs not split") << tv.repeated(100) << tv.repeated(56);
+    QTest::newRow("characters a file name or the option cannot hold")
+        << QStringLiteral("a|b<c>d?e*f'g:h\"i/j\\k{l}m")
+        << QStringLiteral("a_b_c_d_e_f_g_h_i_j_k_l_m");
+    QTest::newRow("control and format characters")
+        << QStringLiteral("A\tB\r\nC") + QChar(0x200e) + QStringLiteral("D")
+        << QStringLiteral("A_B__C_D");
+}
+
+void TestTranscodingSettings::recordingFileName_cutExactlyAndReplaced()
+{
+    QFETCH(QString, channel);
+    QFETCH(QString, expectedChannel);
+    const QDateTime at(QDate(2024, 3, 5), QTime(21, 7, 9));
+    const QString name = ::recordingFileName(channel, at);
+    QCOMPARE(name, QStringLiteral("Recording_") + expectedChannel +
+                       QStringLiteral("_05032024_210709.ts"));
+    QVERIFY2(name.toUtf8().size() <= 255, qPrintable(QString::number(name.toUtf8().size())));
 }
 
 QTEST_MAIN(TestTranscodingSettings)

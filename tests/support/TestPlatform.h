@@ -124,13 +124,14 @@ struct PlayerStart
 class RecordingPlayerLauncher : public PlayerLauncher
 {
 public:
+    // `owner` null: the processes belong to the window, as in the program.
     RecordingPlayerLauncher(QList<PlayerStart> *starts, QObject *owner, QString outputFile)
         : m_starts(starts), m_owner(owner), m_real(std::move(outputFile))
     {
     }
-    Result start(const QString &program, const QStringList &arguments, QObject *) override
+    Result start(const QString &program, const QStringList &arguments, QObject *window) override
     {
-        const Result result = m_real.start(program, arguments, m_owner);
+        const Result result = m_real.start(program, arguments, m_owner ? m_owner : window);
         m_starts->append({program, arguments, result.process,
                           result.process ? result.process->pid() : 0, result.error});
         return result;
@@ -158,6 +159,8 @@ struct TestDesktop
     QDateTime fixedNow; // invalid: the real clock
     QList<PlayerStart> playerStarts;
     QObject playerOwner;
+    // False: the started players belong to the window and go with it, as in the program.
+    bool testOwnsPlayers = true;
 
     ~TestDesktop() { endPlayers(); }
 
@@ -191,7 +194,8 @@ struct TestDesktop
         const QString root = home.path();
         return {root + QStringLiteral("/config/Kestrova/Kestrova.conf"),
                 root + QStringLiteral("/state/Kestrova/Kestrova_debug.log"),
-                root + QStringLiteral("/cache/Kestrova"), root + QStringLiteral("/Videos/")};
+                root + QStringLiteral("/cache/Kestrova"), root + QStringLiteral("/Videos/"),
+                root + QStringLiteral("/runtime/Kestrova")};
     }
 
     Platform platform()
@@ -202,8 +206,8 @@ struct TestDesktop
         p.desktop = std::make_unique<RecordingDesktop>(&openedUrls, &telnetHosts, &desktopSucceeds);
         p.secrets = std::make_unique<MemorySecretStore>(&secrets, &secretStoreAvailable);
         p.playerLocator = std::make_unique<FixedPlayerLocator>(&vlc);
-        p.playerLauncher = std::make_unique<RecordingPlayerLauncher>(&playerStarts, &playerOwner,
-                                                                     playerOutputFile());
+        p.playerLauncher = std::make_unique<RecordingPlayerLauncher>(
+            &playerStarts, testOwnsPlayers ? &playerOwner : nullptr, playerOutputFile());
         if (fixedNow.isValid()) {
             const QDateTime now = fixedNow;
             p.now = [now] { return now; };
