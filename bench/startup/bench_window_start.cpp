@@ -125,6 +125,7 @@ int timeSteps(QApplication &app, bool bare)
     QElapsedTimer clock;
     clock.start();
     qint64 secretsNs = 0, locatorNs = 0;
+    SecretStore *store = nullptr;
     QMainWindow *window = nullptr;
     qint64 made = 0, loaded = 0;
     if (bare) {
@@ -132,7 +133,9 @@ int timeSteps(QApplication &app, bool bare)
         made = loaded = clock.nsecsElapsed();
     } else {
         Platform platform = makeDesktopPlatform();
-        platform.secrets = std::make_unique<TimedSecretStore>(std::move(platform.secrets), &secretsNs);
+        auto secrets = std::make_unique<TimedSecretStore>(std::move(platform.secrets), &secretsNs);
+        store = secrets.get();
+        platform.secrets = std::move(secrets);
         platform.playerLocator =
             std::make_unique<TimedPlayerLocator>(std::move(platform.playerLocator), &locatorNs);
         auto *form = new Form1(std::move(platform), {});
@@ -145,12 +148,17 @@ int timeSteps(QApplication &app, bool bare)
     QTimer::singleShot(0, window, [] { QCoreApplication::quit(); });
     const int rc = app.exec();
     const qint64 shown = clock.nsecsElapsed();
+    const qint64 startupSecretsNs = secretsNs;
+    // What one more lookup costs once the store is set up: the rest of the first one was setup.
+    if (store)
+        store->read(QStringLiteral("DB Password"));
+    const qint64 againNs = secretsNs - startupSecretsNs;
     if (bare)
         std::printf("make %.2f show %.2f\n", ms(made), ms(shown - loaded));
     else
-        std::printf("make %.2f load %.2f secrets %.2f player %.2f show %.2f\n", ms(made),
-                    ms(loaded - made - secretsNs - locatorNs), ms(secretsNs), ms(locatorNs),
-                    ms(shown - loaded));
+        std::printf("make %.2f load %.2f secrets %.2f player %.2f show %.2f another-lookup %.2f\n",
+                    ms(made), ms(loaded - made - startupSecretsNs - locatorNs),
+                    ms(startupSecretsNs), ms(locatorNs), ms(shown - loaded), ms(againNs));
     delete window;
     return rc;
 }
