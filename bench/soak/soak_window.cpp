@@ -15,6 +15,7 @@
 //   - the settings file: readable, owner-only, the values it had after the first "Save";
 //   - every recording: a transport stream, a sync byte 0x47 at every 188th byte.
 // Exit status 0 when every check holds.
+#include "ChildProcesses.h"
 #include "TestPlatform.h"
 
 #include "platform/KeychainSecretStore.h"
@@ -68,31 +69,6 @@ qint64 residentKiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
-}
-
-// The processes whose parent is this one, as "PID NAME (STATE)", leaving out `except`.
-QStringList ownChildren(qint64 except = 0)
-{
-    QStringList children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number || pid == except)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
-        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-        if (rest.size() < 2 || rest.at(1).toLongLong() != ::getpid())
-            continue;
-        children << QStringLiteral("%1 %2 (%3)")
-                        .arg(pid)
-                        .arg(QString::fromUtf8(line.mid(open + 1, close - open - 1)),
-                             QString::fromLatin1(rest.at(0)));
-    }
-    return children;
 }
 
 // The simulated receiver as a program of its own, told what to do on its standard input.
@@ -405,7 +381,9 @@ int main(int argc, char *argv[])
         good = false;
     }
 
-    const QStringList left = ownChildren();
+    QStringList left; // ended but uncollected ones too: nothing may be left unattended
+    for (const ChildProcess &child : childProcesses())
+        left << child.describe();
     out(QStringLiteral("processes of ours left: %1")
             .arg(left.isEmpty() ? QStringLiteral("none") : left.join(QStringLiteral(", "))));
     good = good && left.isEmpty();

@@ -1,11 +1,11 @@
 // Passwords against the desktop's real secret store, and the fallback without one.
+#include "ChildProcesses.h"
 #include "TestPlatform.h"
 
 #include "platform/KeychainSecretStore.h"
 #include "platform/SessionBus.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,32 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The processes whose parent is this one, as "PID NAME", without `except` and without those
-// that have ended and wait to be collected.
-QStringList ownChildren(qint64 except)
-{
-    QStringList children;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number || pid == except)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "PID (NAME) STATE PPID ...": the name may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-        if (rest.size() < 2 || rest.at(0) == "Z" || rest.at(1).toLongLong() != ::getpid())
-            continue;
-        children << QStringLiteral("%1 %2").arg(pid).arg(
-                        QString::fromUtf8(line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1)));
-    }
-    return children;
-}
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnvironment
@@ -210,7 +184,15 @@ void TestKeychain::noSessionBusOnADisplay_launchesNoBus()
     QTemporaryDir runtime;
     ScopedEnvironment busAddress("DBUS_SESSION_BUS_ADDRESS", {}, false);
     ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    QVERIFY(ownChildren(server.processId()).isEmpty());
+    // Everything of ours still running, Xvfb aside.
+    auto running = [&server] {
+        QList<ChildProcess> found;
+        for (const ChildProcess &child : childProcesses())
+            if (child.pid != server.processId() && child.state != 'Z')
+                found << child;
+        return found;
+    };
+    QVERIFY(running().isEmpty());
 
     TestDesktop desktop;
     bool noticeShown = false;
@@ -228,9 +210,11 @@ void TestKeychain::noSessionBusOnADisplay_launchesNoBus()
     }
     // A launched bus needs a moment to detach from whatever started it.
     QTest::qWait(500);
-    const QStringList left = ownChildren(server.processId());
-    for (const QString &child : left) // so that a failure leaves nothing running either
-        ::kill(pid_t(child.section(QLatin1Char(' '), 0, 0).toLongLong()), SIGKILL);
+    QStringList left;
+    for (const ChildProcess &child : running()) {
+        left << child.describe();
+        ::kill(pid_t(child.pid), SIGKILL); // so that a failure leaves nothing running either
+    }
     server.terminate();
     server.waitForFinished(5000);
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left running: ") + left.join(QStringLiteral(", "))));
