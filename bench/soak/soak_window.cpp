@@ -138,6 +138,28 @@ const QStringList Faults{
     QStringLiteral("fault delay stream * 2000"),
 };
 
+// The program's own launcher, counting starts and nothing more, so that the memory figures are
+// the window's alone.
+class CountingLauncher : public PlayerLauncher
+{
+public:
+    Result start(const QString &program, const QStringList &arguments, QObject *owner) override
+    {
+        const Result result = m_real.start(program, arguments, owner);
+        if (result.process) {
+            ++starts;
+            for (const QString &argument : arguments)
+                recordings += argument.contains(QLatin1String("access=file")) ? 1 : 0;
+        }
+        return result;
+    }
+    int starts = 0;
+    int recordings = 0;
+
+private:
+    PosixPlayerLauncher m_real;
+};
+
 bool validTransportStream(const QString &path, qint64 *size)
 {
     QFile file(path);
@@ -213,6 +235,8 @@ int main(int argc, char *argv[])
         store.sync();
     }
     Platform platform = desktop.platform();
+    auto *launcher = new CountingLauncher;
+    platform.playerLauncher.reset(launcher);
     // The desktop's own secret store, as the program uses it (with the environment's bus, or
     // none).
     platform.secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("Kestrova-soak"));
@@ -335,19 +359,15 @@ int main(int argc, char *argv[])
                                                : QStringLiteral(", receiver: ") + activeFault));
     }
     receiver.command(QStringLiteral("clear-faults"));
-    const int playerStarts = int(desktop.playerStarts.size());
-    const int recordingStarts = int(std::count_if(
-        desktop.playerStarts.cbegin(), desktop.playerStarts.cend(), [](const PlayerStart &start) {
-            return start.arguments.join(QLatin1Char(' ')).contains(QLatin1String("access=file"));
-        }));
 
     // The window's own end: the last player stopped, then the window closed as a user does.
     window->Command1->click();
     pause(500);
     const int descriptorsAtEnd = openDescriptors();
     const qint64 memoryAtEnd = residentKiB();
+    const int playerStarts = launcher->starts, recordingStarts = launcher->recordings;
     window->close();
-    window.reset();
+    window.reset(); // the launcher goes with the window
     pause(3000); // a player that ignores SIGTERM gets SIGKILL after 2 s
     receiver.stop();
     pause(500);
