@@ -46,7 +46,8 @@ std::string base64(const std::string &in)
     std::string out;
     size_t i = 0;
     for (; i + 2 < in.size(); i += 3) {
-        const unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
+        const unsigned v =
+            (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
         out += {table[v >> 18 & 63], table[v >> 12 & 63], table[v >> 6 & 63], table[v & 63]};
     }
     if (i + 1 == in.size()) {
@@ -105,8 +106,9 @@ int openStream(const std::string &address)
     if (at != std::string::npos) {
         const std::string userInfo = authority.substr(0, at);
         const size_t colon = userInfo.find(':');
-        credentials = percentDecoded(userInfo.substr(0, colon)) + ':' +
-                      (colon == std::string::npos ? "" : percentDecoded(userInfo.substr(colon + 1)));
+        credentials =
+            percentDecoded(userInfo.substr(0, colon)) + ':' +
+            (colon == std::string::npos ? "" : percentDecoded(userInfo.substr(colon + 1)));
         authority = authority.substr(at + 1);
     }
     const size_t colon = authority.rfind(':');
@@ -158,7 +160,8 @@ void readStream(int fd, const std::string &file)
             const size_t end = head.find("\r\n\r\n");
             if (end == std::string::npos)
                 continue;
-            if (head.compare(0, 12, "HTTP/1.0 200") != 0 && head.compare(0, 12, "HTTP/1.1 200") != 0)
+            if (head.compare(0, 12, "HTTP/1.0 200") != 0 &&
+                head.compare(0, 12, "HTTP/1.1 200") != 0)
                 break;
             pending.erase(pending.begin(), pending.begin() + ptrdiff_t(end + 4));
             inBody = true;
@@ -182,7 +185,7 @@ void readStream(int fd, const std::string &file)
 
 int main(int argc, char *argv[])
 {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = onTerminate;
     sigaction(SIGTERM, &action, nullptr); // no SA_RESTART: a waiting read returns at once
 

@@ -240,8 +240,8 @@ int main(int argc, char *argv[])
     // The desktop's own secret store, as the program uses it (with the environment's bus, or
     // none).
     platform.secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("Kestrova-soak"));
-    auto window = std::make_unique<Form1>(std::move(platform), QStringList{QStringLiteral("-debug")},
-                                          desktop.files());
+    auto window = std::make_unique<Form1>(std::move(platform),
+                                          QStringList{QStringLiteral("-debug")}, desktop.files());
     window->Form_Load();
     window->show();
     pause(500);
@@ -255,7 +255,8 @@ int main(int argc, char *argv[])
     window->List2_Click();
     QList<int> channels; // rows that play (markers left out)
     for (int row = 0; row < window->List4->count(); ++row)
-        if (!window->List3.value(row).replace(QStringLiteral("%3A"), QStringLiteral(":"))
+        if (!window->List3.value(row)
+                 .replace(QStringLiteral("%3A"), QStringLiteral(":"))
                  .startsWith(QLatin1String("1:64:")))
             channels << row;
     if (channels.isEmpty()) {
@@ -368,7 +369,7 @@ int main(int argc, char *argv[])
     const int playerStarts = launcher->starts, recordingStarts = launcher->recordings;
     window->close();
     window.reset(); // the launcher goes with the window
-    pause(3000); // a player that ignores SIGTERM gets SIGKILL after 2 s
+    pause(3000);    // a player that ignores SIGTERM gets SIGKILL after 2 s
     receiver.stop();
     pause(500);
     const qint64 elapsed = total.elapsed();
@@ -397,7 +398,8 @@ int main(int argc, char *argv[])
                 .arg(faultFreeClickTimes.last())
                 .arg(clickTimes.last()));
     if (!faultFreeClickTimes.isEmpty() && faultFreeClickTimes.first() < 5000) {
-        out(QStringLiteral("FAIL: a channel click without a fault took less than its 5 s of pauses"));
+        out(QStringLiteral(
+            "FAIL: a channel click without a fault took less than its 5 s of pauses"));
         good = false;
     }
 
@@ -455,7 +457,8 @@ int main(int argc, char *argv[])
             .arg(valid)
             .arg(bytes / 1024)
             .arg(invalid.size())
-            .arg(invalid.isEmpty() ? QString() : QStringLiteral(": ") + invalid.join(QStringLiteral(", ")))
+            .arg(invalid.isEmpty() ? QString()
+                                   : QStringLiteral(": ") + invalid.join(QStringLiteral(", ")))
             .arg(faultFreeRecordings));
     // A recording started while the receiver answered must have left its file.
     if (files.size() < faultFreeRecordings) {

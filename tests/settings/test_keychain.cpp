@@ -140,7 +140,8 @@ void TestKeychain::sessionBusReachable_data()
     const QByteArray none;
     const QByteArray address = "unix:path=/run/user/1000/bus";
     QTest::newRow("address, no runtime folder") << address << QString() << true;
-    QTest::newRow("address, runtime folder without bus") << address << QStringLiteral("missing") << true;
+    QTest::newRow("address, runtime folder without bus")
+        << address << QStringLiteral("missing") << true;
     QTest::newRow("bus socket in the runtime folder") << none << QStringLiteral("socket") << true;
     QTest::newRow("runtime folder without bus") << none << QStringLiteral("missing") << false;
     QTest::newRow("a plain file named bus") << none << QStringLiteral("file") << false;
@@ -175,9 +176,10 @@ void TestKeychain::noSessionBusOnADisplay_launchesNoBus()
         QSKIP("needs Xvfb (scripts/setup.sh installs it)");
     QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("640x480x24")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("640x480x24")});
     QVERIFY(server.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
     ScopedEnvironment display("DISPLAY", ":" + server.readLine().trimmed());
@@ -198,7 +200,8 @@ void TestKeychain::noSessionBusOnADisplay_launchesNoBus()
     bool noticeShown = false;
     {
         Platform platform = desktop.platform();
-        platform.secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("Kestrova-test-nobus"));
+        platform.secrets =
+            std::make_unique<KeychainSecretStore>(QStringLiteral("Kestrova-test-nobus"));
         Form1 window(std::move(platform), {}, desktop.files());
         window.Form_Load();
         window.show();
@@ -217,7 +220,8 @@ void TestKeychain::noSessionBusOnADisplay_launchesNoBus()
     }
     server.terminate();
     server.waitForFinished(5000);
-    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left running: ") + left.join(QStringLiteral(", "))));
+    QVERIFY2(left.isEmpty(),
+             qPrintable(QStringLiteral("left running: ") + left.join(QStringLiteral(", "))));
     // The fallback: the settings file, and the notice that says so.
     QVERIFY(noticeShown);
     QCOMPARE(SettingsStore(desktop.files().settingsFile).value(QStringLiteral("DB Password")),

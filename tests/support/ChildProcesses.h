@@ -17,7 +17,10 @@ struct ChildProcess
     QString name;
     char state = '?'; // 'Z': ended, not yet collected
 
-    QString describe() const { return QStringLiteral("%1 %2 (%3)").arg(pid).arg(name).arg(QLatin1Char(state)); }
+    QString describe() const
+    {
+        return QStringLiteral("%1 %2 (%3)").arg(pid).arg(name).arg(QLatin1Char(state));
+    }
 };
 
 inline QList<ChildProcess> childProcesses()
