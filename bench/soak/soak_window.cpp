@@ -2,14 +2,14 @@
 //
 //   soak_window RECEIVER_SIM PLAYER_FOLDER WORK_FOLDER
 //
-// The window (offscreen) watches, switches and records for a quarter of an hour: CLICKS channel
+// The window (offscreen) watches, switches and records for about twenty minutes: CLICKS channel
 // clicks (150), CYCLES "Start Streaming"/"Stop Streaming" cycles (100) and RECORDINGS
 // "Start Recording"/"Stop Recording" pairs (50), in a shuffled order (SEED), while the receiver
 // (receiver-sim in its own process) refuses, hangs, cuts short or slows down its answers now
 // and then, and its remote control changes the channel. The player is the stand-in at
 // PLAYER_FOLDER/vlc. Afterwards it checks and prints:
-//   - processes: none of ours left (this program is their subreaper, so players, telnet
-//     terminals and bus daemons that anything here started end up as its children);
+//   - processes: none of ours left (this program is their subreaper, so players, terminals
+//     and bus daemons that anything here started end up as its children);
 //   - open file descriptors and memory of the window's process from the end of the warm-up to
 //     the end, with the growth;
 //   - the settings file: readable, owner-only, the values it had after the first "Save";
