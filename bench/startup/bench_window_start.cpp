@@ -1,12 +1,18 @@
 // Starts a window, waits until it is on screen, and quits: either the real window with its
 // whole start-up ("kestrova"), or a bare Qt window holding the same kinds and numbers of
 // widgets and nothing else ("bare"). Timed from outside with hyperfine.
+//
+// "steps" does the real start-up once and prints where its time goes inside the process, in
+// milliseconds: making the window, its start-up without the two desktop services it waits for,
+// the secret store, the player's look-up, and showing the first frame; "bare-steps" the same
+// for the bare window (making it, showing it).
 #include "app/Form1.h"
 #include "platform/DesktopPlatform.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,11 +63,115 @@ QMainWindow *bareWindow()
         window->statusBar()->addWidget(new QLabel(QStringLiteral("Panel")));
     return window;
 }
+// Forwards to the real service and adds up the time spent in it.
+class TimedSecretStore : public SecretStore
+{
+public:
+    TimedSecretStore(std::unique_ptr<SecretStore> real, qint64 *nanoseconds)
+        : m_real(std::move(real)), m_ns(nanoseconds)
+    {
+    }
+    Result read(const QString &key) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const Result result = m_real->read(key);
+        *m_ns += clock.nsecsElapsed();
+        return result;
+    }
+    Status write(const QString &key, const QString &value) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const Status status = m_real->write(key, value);
+        *m_ns += clock.nsecsElapsed();
+        return status;
+    }
+
+private:
+    std::unique_ptr<SecretStore> m_real;
+    qint64 *m_ns;
+};
+
+class TimedPlayerLocator : public PlayerLocator
+{
+public:
+    TimedPlayerLocator(std::unique_ptr<PlayerLocator> real, qint64 *nanoseconds)
+        : m_real(std::move(real)), m_ns(nanoseconds)
+    {
+    }
+    VlcInstallation locate() override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const VlcInstallation found = m_real->locate();
+        *m_ns += clock.nsecsElapsed();
+        return found;
+    }
+
+private:
+    std::unique_ptr<PlayerLocator> m_real;
+    qint64 *m_ns;
+};
+
+double ms(qint64 nanoseconds)
+{
+    return nanoseconds / 1e6;
+}
+
+// The steps of one start, each timed on its own; printed as one line of numbers.
+int timeSteps(QApplication &app, bool bare)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 secretsNs = 0, locatorNs = 0;
+    SecretStore *store = nullptr;
+    QMainWindow *window = nullptr;
+    qint64 made = 0, loaded = 0;
+    if (bare) {
+        window = bareWindow();
+        made = loaded = clock.nsecsElapsed();
+    } else {
+        Platform platform = makeDesktopPlatform();
+        auto secrets = std::make_unique<TimedSecretStore>(std::move(platform.secrets), &secretsNs);
+        store = secrets.get();
+        platform.secrets = std::move(secrets);
+        platform.playerLocator =
+            std::make_unique<TimedPlayerLocator>(std::move(platform.playerLocator), &locatorNs);
+        auto *form = new Form1(std::move(platform), {});
+        made = clock.nsecsElapsed();
+        form->Form_Load();
+        loaded = clock.nsecsElapsed();
+        window = form;
+    }
+    window->show();
+    QTimer::singleShot(0, window, [] { QCoreApplication::quit(); });
+    const int rc = app.exec();
+    const qint64 shown = clock.nsecsElapsed();
+    const qint64 startupSecretsNs = secretsNs;
+    // What one more lookup costs once the store is set up: the rest of the first one was setup.
+    if (store)
+        store->read(QStringLiteral("DB Password"));
+    const qint64 againNs = secretsNs - startupSecretsNs;
+    if (bare)
+        std::printf("make %.2f show %.2f\n", ms(made), ms(shown - loaded));
+    else
+        std::printf("make %.2f load %.2f secrets %.2f player %.2f show %.2f another-lookup %.2f\n",
+                    ms(made), ms(loaded - made - startupSecretsNs - locatorNs),
+                    ms(startupSecretsNs), ms(locatorNs), ms(shown - loaded), ms(againNs));
+    delete window;
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (QApplication::arguments().contains(QStringLiteral("steps")))
+        return timeSteps(app, false);
+    if (QApplication::arguments().contains(QStringLiteral("bare-steps")))
+        return timeSteps(app, true);
     const bool bare = QApplication::arguments().contains(QStringLiteral("bare"));
     QMainWindow *window = nullptr;
     if (bare) {

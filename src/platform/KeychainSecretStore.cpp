@@ -1,5 +1,7 @@
 #include "platform/KeychainSecretStore.h"
 
+#include "platform/SessionBus.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QEventLoop>
@@ -29,9 +31,17 @@ KeychainSecretStore::KeychainSecretStore(QString service, int timeoutMs)
 {
 }
 
+bool KeychainSecretStore::unavailable()
+{
+    // Without a session bus the lookup would launch a bus daemon that is never ended.
+    if (!m_unavailable && !sessionBusReachable())
+        m_unavailable = true;
+    return m_unavailable;
+}
+
 SecretStore::Result KeychainSecretStore::read(const QString &key)
 {
-    if (m_unavailable)
+    if (unavailable())
         return {};
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
@@ -49,7 +59,7 @@ SecretStore::Result KeychainSecretStore::read(const QString &key)
 
 SecretStore::Status KeychainSecretStore::write(const QString &key, const QString &value)
 {
-    if (m_unavailable)
+    if (unavailable())
         return Status::Unavailable;
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);

@@ -8,4 +8,5 @@ set(platform_GUI_SOURCES
   Platform.h
   DesktopPlatform.h DesktopPlatform.cpp
   KeychainSecretStore.h KeychainSecretStore.cpp
+  SessionBus.h SessionBus.cpp
 )

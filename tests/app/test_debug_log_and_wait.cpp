@@ -26,17 +26,30 @@ private slots:
 void TestDebugLogAndWait::lineFormat_data()
 {
     QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDateTime>("at");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("German short date") << QLocale(QLocale::German, QLocale::Germany)
-                                       << QStringLiteral("24.09.09 - 17:13:05 ### Starting up the application....");
-    QTest::newRow("US short date") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                   << QStringLiteral("9/24/09 - 17:13:05 ### Starting up the application....");
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QDateTime afternoon(QDate(2009, 9, 24), QTime(17, 13, 5));
+    QTest::newRow("German short date")
+        << german << afternoon
+        << QStringLiteral("24.09.09 - 17:13:05 ### Starting up the application....");
+    QTest::newRow("US short date")
+        << us << afternoon
+        << QStringLiteral("9/24/09 - 17:13:05 ### Starting up the application....");
+    // Hours before ten keep their leading zero; midnight is hour 00, not 12 or 24.
+    QTest::newRow("early morning")
+        << german << QDateTime(QDate(2009, 3, 4), QTime(5, 7, 9))
+        << QStringLiteral("04.03.09 - 05:07:09 ### Starting up the application....");
+    QTest::newRow("just after midnight")
+        << us << QDateTime(QDate(2009, 3, 4), QTime(0, 0, 1))
+        << QStringLiteral("3/4/09 - 00:00:01 ### Starting up the application....");
 }
 
 void TestDebugLogAndWait::lineFormat()
 {
     QFETCH(QLocale, locale);
-    const QDateTime at(QDate(2009, 9, 24), QTime(17, 13, 5));
+    QFETCH(QDateTime, at);
     QTEST(debugLogLine(at, QStringLiteral("Starting up the application...."), locale), "expected");
 }
 

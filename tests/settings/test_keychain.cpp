@@ -1,13 +1,52 @@
 // Passwords against the desktop's real secret store, and the fallback without one.
+#include "ChildProcesses.h"
 #include "TestPlatform.h"
 
 #include "platform/KeychainSecretStore.h"
+#include "platform/SessionBus.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value, bool set = true)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
 
 class TestKeychain : public QObject
 {
@@ -16,6 +55,9 @@ class TestKeychain : public QObject
 private slots:
     void realStore_keepsPasswordsOutOfTheSettingsFile();
     void noSessionBus_isUnavailableQuickly();
+    void sessionBusReachable_data();
+    void sessionBusReachable();
+    void noSessionBusOnADisplay_launchesNoBus();
 };
 
 void TestKeychain::realStore_keepsPasswordsOutOfTheSettingsFile()
@@ -88,6 +130,102 @@ void TestKeychain::noSessionBus_isUnavailableQuickly()
     QCOMPARE(SettingsStore(desktop.files().settingsFile).value(QStringLiteral("DB Password")),
              QStringLiteral("fallback-pw"));
     QCOMPARE(QFile::permissions(desktop.files().settingsFile) & 0x0077, QFile::Permissions());
+}
+
+void TestKeychain::sessionBusReachable_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QString>("runtimeBus"); // what "$XDG_RUNTIME_DIR/bus" is
+    QTest::addColumn<bool>("reachable");
+    const QByteArray none;
+    const QByteArray address = "unix:path=/run/user/1000/bus";
+    QTest::newRow("address, no runtime folder") << address << QString() << true;
+    QTest::newRow("address, runtime folder without bus")
+        << address << QStringLiteral("missing") << true;
+    QTest::newRow("bus socket in the runtime folder") << none << QStringLiteral("socket") << true;
+    QTest::newRow("runtime folder without bus") << none << QStringLiteral("missing") << false;
+    QTest::newRow("a plain file named bus") << none << QStringLiteral("file") << false;
+    QTest::newRow("no address, no runtime folder") << none << QString() << false;
+}
+
+void TestKeychain::sessionBusReachable()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(QString, runtimeBus);
+    QTemporaryDir runtime;
+    QLocalServer bus;
+    if (runtimeBus == QLatin1String("socket"))
+        QVERIFY(bus.listen(runtime.filePath(QStringLiteral("bus"))));
+    if (runtimeBus == QLatin1String("file")) {
+        QFile file(runtime.filePath(QStringLiteral("bus")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ScopedEnvironment busAddress("DBUS_SESSION_BUS_ADDRESS", address, !address.isEmpty());
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()),
+                                    !runtimeBus.isEmpty());
+    QTEST(::sessionBusReachable(), "reachable");
+}
+
+void TestKeychain::noSessionBusOnADisplay_launchesNoBus()
+{
+    // A display but no session bus (a remote X session, a window manager without a session):
+    // asking the store must not leave a bus daemon behind. As a subreaper this process inherits
+    // whatever a lookup starts and leaves running, double-forked daemons included.
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("needs Xvfb (scripts/setup.sh installs it)");
+    QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+    QProcess server;
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("640x480x24")});
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    ScopedEnvironment display("DISPLAY", ":" + server.readLine().trimmed());
+    QTemporaryDir runtime;
+    ScopedEnvironment busAddress("DBUS_SESSION_BUS_ADDRESS", {}, false);
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    // Everything of ours still running, Xvfb aside.
+    auto running = [&server] {
+        QList<ChildProcess> found;
+        for (const ChildProcess &child : childProcesses())
+            if (child.pid != server.processId() && child.state != 'Z')
+                found << child;
+        return found;
+    };
+    QVERIFY(running().isEmpty());
+
+    TestDesktop desktop;
+    bool noticeShown = false;
+    {
+        Platform platform = desktop.platform();
+        platform.secrets =
+            std::make_unique<KeychainSecretStore>(QStringLiteral("Kestrova-test-nobus"));
+        Form1 window(std::move(platform), {}, desktop.files());
+        window.Form_Load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        noticeShown = !window.Notice->isHidden();
+        window.Text5->clear();
+        QTest::keyClicks(window.Text5, QStringLiteral("pw-without-bus"));
+        window.Command10_Click();
+    }
+    // A launched bus needs a moment to detach from whatever started it.
+    QTest::qWait(500);
+    QStringList left;
+    for (const ChildProcess &child : running()) {
+        left << child.describe();
+        ::kill(pid_t(child.pid), SIGKILL); // so that a failure leaves nothing running either
+    }
+    server.terminate();
+    server.waitForFinished(5000);
+    QVERIFY2(left.isEmpty(),
+             qPrintable(QStringLiteral("left running: ") + left.join(QStringLiteral(", "))));
+    // The fallback: the settings file, and the notice that says so.
+    QVERIFY(noticeShown);
+    QCOMPARE(SettingsStore(desktop.files().settingsFile).value(QStringLiteral("DB Password")),
+             QStringLiteral("pw-without-bus"));
 }
 
 QTEST_MAIN(TestKeychain)
