@@ -52,13 +52,18 @@ public:
         return std::binary_search(m_headings.cbegin(), m_headings.cend(), row);
     }
 
-    void markHeading(int row)
+    void markHeadings(QList<int> rows)
     {
-        if (row < 0 || row >= m_texts.size() || isHeading(row))
+        rows.removeIf([this](int row) { return row < 0 || row >= m_texts.size(); });
+        if (rows.isEmpty())
             return;
-        m_headings.insert(std::lower_bound(m_headings.begin(), m_headings.end(), row), row);
-        const QModelIndex changed = index(row);
-        emit dataChanged(changed, changed, {Qt::FontRole});
+        std::sort(rows.begin(), rows.end());
+        const QModelIndex first = index(rows.front());
+        const QModelIndex last = index(rows.back());
+        m_headings += rows;
+        std::sort(m_headings.begin(), m_headings.end());
+        m_headings.erase(std::unique(m_headings.begin(), m_headings.end()), m_headings.end());
+        emit dataChanged(first, last, {Qt::FontRole}); // one signal for all of them
     }
 
     void clear()
@@ -218,9 +223,9 @@ void ListBox::addColumn(const TextColumn &texts)
     m_model->append(texts);
 }
 
-void ListBox::markHeading(int row)
+void ListBox::markHeadings(const QList<int> &rows)
 {
-    m_model->markHeading(row);
+    m_model->markHeadings(rows);
 }
 
 bool ListBox::isHeading(int row) const

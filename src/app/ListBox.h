@@ -33,9 +33,10 @@ public:
     void addItems(const QStringList &texts);
     void addColumn(const TextColumn &texts);
 
-    // A heading over the rows after it rather than an entry of its own: drawn in bold and
-    // never selected. Clearing the box forgets the headings.
-    void markHeading(int row);
+    // Headings over the rows after them rather than entries of their own: drawn in bold and
+    // never selected. Rows that do not exist are passed over; clearing the box forgets the
+    // headings.
+    void markHeadings(const QList<int> &rows);
     bool isHeading(int row) const;
 
 protected:

@@ -112,10 +112,12 @@ void Form1::Click_List_E2()
         List3.append(channels.references);
         List4->addColumn(channels.names);
         // Markers keep their place, so that the two lists stay aligned, but are not channels.
+        QList<int> markers;
         for (qsizetype row = 0; row < channels.references.size(); ++row) {
             if (E2Lists::isMarker(channels.references.at(row)))
-                List4->markHeading(int(row));
+                markers << int(row);
         }
+        List4->markHeadings(markers);
     } else {
         // The channel list stays empty; an older page is not read in its place.
         showReceiverSilent(NoticeKind::Channels, QStringLiteral("Channels"), failure);

@@ -149,8 +149,7 @@ private slots:
             b->show();
             QVERIFY(QTest::qWaitForWindowExposed(b));
         }
-        box.markHeading(0);
-        box.markHeading(int(Channels.size())); // no such row: nothing
+        box.markHeadings({int(Channels.size()), 0}); // the first: no such row, passed over
         QVERIFY(box.isHeading(0));
         QVERIFY(!box.isHeading(1));
         QVERIFY(!box.isHeading(int(Channels.size())));
