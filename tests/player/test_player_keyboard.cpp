@@ -74,6 +74,13 @@ void openWithBouquets(PlayerRig &rig)
     rig.sim->clearRecords();
 }
 
+// A mouse click on bouquet `row`: its channels are loaded at once.
+void clickBouquet(Form1 &window, int row)
+{
+    QTest::mouseClick(window.List2->viewport(), Qt::LeftButton, {},
+                      window.List2->visualItemRect(window.List2->item(row)).center());
+}
+
 } // namespace
 
 class TestPlayerKeyboard : public QObject
@@ -158,9 +165,7 @@ void TestPlayerKeyboard::heldArrowKey_loadsOnlyTheBouquetItStopsOn()
     QCOMPARE(w.List1.value(last), bouquets.at(last).reference);
 
     // A click loads at once and only once.
-    QListWidgetItem *first = w.List2->item(0);
-    QTest::mouseClick(w.List2->viewport(), Qt::LeftButton, {},
-                      w.List2->visualItemRect(first).center());
+    clickBouquet(w, 0);
     QCOMPARE(w.List4->count(), bouquets.at(0).channels.size());
     QTest::qWait(700);
     QCOMPARE(bouquetRequests(*rig.sim).size(), 2);
@@ -185,8 +190,7 @@ void TestPlayerKeyboard::channelList_readsAsAListOfChannelNames()
         return;
     Form1 &w = *rig.window;
     const receiversim::Bouquet &bouquet = rig.sim->scenario().bouquets.at(0);
-    QTest::mouseClick(w.List2->viewport(), Qt::LeftButton, {},
-                      w.List2->visualItemRect(w.List2->item(0)).center());
+    clickBouquet(w, 0);
     QCOMPARE(w.List4->count(), bouquet.channels.size());
 
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w.List4);
@@ -218,8 +222,7 @@ void TestPlayerKeyboard::markers_areHeadingsThatPlayNothing()
     const receiversim::Bouquet &bouquet = rig.sim->scenario().bouquets.at(0);
     const QList<int> markers = markerRows(bouquet);
     QCOMPARE(markers.size(), 2);
-    QTest::mouseClick(w.List2->viewport(), Qt::LeftButton, {},
-                      w.List2->visualItemRect(w.List2->item(0)).center());
+    clickBouquet(w, 0);
 
     // In their places, aligned with the references; bold, and not to be selected.
     QCOMPARE(w.List4->count(), bouquet.channels.size());
@@ -269,8 +272,7 @@ void TestPlayerKeyboard::doubleClick_playsTheChannel()
         return;
     Form1 &w = *rig.window;
     const receiversim::Bouquet &bouquet = rig.sim->scenario().bouquets.at(1);
-    QTest::mouseClick(w.List2->viewport(), Qt::LeftButton, {},
-                      w.List2->visualItemRect(w.List2->item(1)).center());
+    clickBouquet(w, 1);
     QCOMPARE(w.List4->count(), bouquet.channels.size());
     const int row = 2;
     const QPoint at = w.List4->visualRect(w.List4->indexOfRow(row)).center();
