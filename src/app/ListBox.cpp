@@ -21,6 +21,15 @@ public:
         return parent.isValid() ? 0 : int(m_texts.size());
     }
 
+    // The view asks for every row's index each time it lays out a new list: answered here
+    // without the base class's calls back into rowCount().
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override
+    {
+        if (row < 0 || row >= m_texts.size() || column != 0 || parent.isValid())
+            return {};
+        return createIndex(row, column);
+    }
+
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid() || index.row() >= m_texts.size())
