@@ -23,6 +23,7 @@ class QTcpSocket;
 class QTimer;
 class HttpTransfer;
 class ListBox;
+class ChannelSearchField;
 struct ListEntry;
 
 // Where the window keeps its files; tests point these at temporary folders.
@@ -154,6 +155,7 @@ public:
     QLabel *Label10, *Label11;
     QListWidget *List2;
     ListBox *List4;
+    ChannelSearchField *ChannelSearch; // narrows List4 to what is typed
     QPushButton *Command2, *Command4, *Command1;
     QLabel *Label23;
     QLabel *Label31;

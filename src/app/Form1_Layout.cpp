@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 #include "app/ListBox.h"
 #include "app/PickComboBox.h"
+#include "search/ChannelSearchField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,6 +82,7 @@ void Form1::createControls()
     Label11 = label("Label11", QStringLiteral("Channels"));
     List2 = named(new QListWidget, "List2");
     List4 = named(new ListBox, "List4");
+    ChannelSearch = named(new ChannelSearchField(List4), "ChannelSearch");
     Command2 = button("Command2", QStringLiteral("Fill Bouquets"));
     Command4 = button("Command4", QStringLiteral("Start Streaming"),
                       QStringLiteral("Start streaming from current channal"));
@@ -208,8 +210,9 @@ void Form1::layoutControls()
     auto *lists = new QGridLayout;
     lists->addWidget(Label10, 0, 0);
     lists->addWidget(Label11, 0, 1);
-    lists->addWidget(List2, 1, 0);
-    lists->addWidget(List4, 1, 1);
+    lists->addWidget(List2, 1, 0, 2, 1);
+    lists->addWidget(ChannelSearch, 1, 1);
+    lists->addWidget(List4, 2, 1);
     lists->setColumnStretch(0, 2);
     lists->setColumnStretch(1, 3);
     left->addLayout(lists, 1);
@@ -327,6 +330,8 @@ void Form1::layoutControls()
     right->addWidget(Notice);
     outer->addLayout(right, 1);
     setCentralWidget(central);
+    // The search box is typed in before the list it narrows.
+    QWidget::setTabOrder(List2, ChannelSearch);
 
     for (int i = 0; i < m_panels.size(); ++i) {
         if (i == 1 || i == 3 || i == 5)

@@ -18,25 +18,26 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(m_texts.size());
+        return parent.isValid() ? 0 : shownCount();
     }
 
     // The view asks for every row's index each time it lays out a new list: answered here
     // without the base class's calls back into rowCount().
     QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override
     {
-        if (row < 0 || row >= m_texts.size() || column != 0 || parent.isValid())
+        if (row < 0 || row >= shownCount() || column != 0 || parent.isValid())
             return {};
         return createIndex(row, column);
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_texts.size())
+        if (!index.isValid() || index.row() >= shownCount())
             return {};
+        const int row = entryRow(index.row());
         if (role == Qt::DisplayRole)
-            return m_texts.at(index.row()).toString();
-        if (role == Qt::FontRole && isHeading(index.row())) {
+            return m_texts.at(row).toString();
+        if (role == Qt::FontRole && isHeading(row)) {
             QFont bold;
             bold.setBold(true);
             return bold;
@@ -46,14 +47,51 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        if (!index.isValid())
+        if (!index.isValid() || index.row() >= shownCount())
             return Qt::NoItemFlags;
-        if (isHeading(index.row()))
+        if (isHeading(entryRow(index.row())))
             return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     }
 
     const TextColumn &texts() const { return m_texts; }
+
+    // The view's rows are the entries shown; entries keep their place in the whole list as
+    // their number, so the lists aligned with this one stay aligned while it is filtered.
+    int shownCount() const { return int(m_filtered ? m_shown.size() : m_texts.size()); }
+    int entryRow(int shownRow) const { return m_filtered ? m_shown.at(shownRow) : shownRow; }
+    // Where entry `row` is shown; -1 when it is not.
+    int shownRow(int row) const
+    {
+        if (row < 0 || row >= m_texts.size())
+            return -1;
+        if (!m_filtered)
+            return row;
+        const auto at = std::lower_bound(m_shown.cbegin(), m_shown.cend(), row);
+        return at != m_shown.cend() && *at == row ? int(at - m_shown.cbegin()) : -1;
+    }
+    bool isFiltered() const { return m_filtered; }
+
+    void showOnly(QList<int> rows)
+    {
+        rows.removeIf([this](int row) { return row < 0 || row >= m_texts.size(); });
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        beginResetModel();
+        m_shown = std::move(rows);
+        m_filtered = true;
+        endResetModel();
+    }
+
+    void showAll()
+    {
+        if (!m_filtered)
+            return;
+        beginResetModel();
+        m_shown.clear();
+        m_filtered = false;
+        endResetModel();
+    }
 
     // A few rows among thousands, kept in order.
     bool isHeading(int row) const
@@ -67,21 +105,25 @@ public:
         if (rows.isEmpty())
             return;
         std::sort(rows.begin(), rows.end());
-        const QModelIndex first = index(rows.front());
-        const QModelIndex last = index(rows.back());
+        const QModelIndex first = index(m_filtered ? 0 : rows.front());
+        const QModelIndex last = index(m_filtered ? shownCount() - 1 : rows.back());
         m_headings += rows;
         std::sort(m_headings.begin(), m_headings.end());
         m_headings.erase(std::unique(m_headings.begin(), m_headings.end()), m_headings.end());
-        emit dataChanged(first, last, {Qt::FontRole}); // one signal for all of them
+        if (first.isValid() && last.isValid())
+            emit dataChanged(first, last, {Qt::FontRole}); // one signal for all of them
     }
 
     void clear()
     {
-        if (m_texts.isEmpty())
+        if (m_texts.isEmpty() && !m_filtered)
             return;
+        // A new list starts unfiltered.
         beginResetModel();
         m_texts.clear();
         m_headings.clear();
+        m_shown.clear();
+        m_filtered = false;
         endResetModel();
     }
 
@@ -89,10 +131,16 @@ public:
     {
         if (texts.isEmpty())
             return;
-        if (m_texts.isEmpty()) {
-            // A whole list at once: taken over without copying a text.
+        if (m_texts.isEmpty() || m_filtered) {
+            // A whole list at once: taken over without copying a text. Entries added to a
+            // filtered list are shown with all the others until it is filtered again.
             beginResetModel();
-            m_texts = texts;
+            if (m_texts.isEmpty())
+                m_texts = texts;
+            else
+                m_texts.append(texts);
+            m_shown.clear();
+            m_filtered = false;
             endResetModel();
             return;
         }
@@ -105,6 +153,8 @@ public:
 private:
     TextColumn m_texts;
     QList<int> m_headings;
+    QList<int> m_shown; // entries shown when filtered, in order
+    bool m_filtered = false;
 };
 
 // Draws an entry as the style's own delegate does, its single line of text with one drawText
@@ -167,18 +217,15 @@ ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new TextListModel
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (!isHeading(index.row()))
-            emit rowChosen(index.row());
-    });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { choose(m_model->entryRow(index.row())); });
 }
 
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && currentIndex().isValid()) {
-        if (!isHeading(currentIndex().row()))
-            emit rowChosen(currentIndex().row());
+        choose(currentRow());
         return;
     }
     QListView::keyPressEvent(event);
@@ -186,7 +233,7 @@ void ListBox::keyPressEvent(QKeyEvent *event)
 
 int ListBox::count() const
 {
-    return m_model->rowCount();
+    return int(m_model->texts().size());
 }
 
 QString ListBox::text(int row) const
@@ -196,7 +243,8 @@ QString ListBox::text(int row) const
 
 int ListBox::currentRow() const
 {
-    return currentIndex().row();
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? m_model->entryRow(current.row()) : -1;
 }
 
 void ListBox::setCurrentRow(int row)
@@ -206,17 +254,69 @@ void ListBox::setCurrentRow(int row)
 
 QModelIndex ListBox::indexOfRow(int row) const
 {
-    return m_model->index(row, 0);
+    return m_model->index(m_model->shownRow(row), 0);
+}
+
+void ListBox::choose(int row)
+{
+    if (row < 0 || row >= count() || isHeading(row))
+        return;
+    if (currentRow() != row)
+        setCurrentRow(row);
+    emit rowChosen(row);
+}
+
+int ListBox::firstShownEntry() const
+{
+    for (int shown = 0; shown < m_model->shownCount(); ++shown)
+        if (!isHeading(m_model->entryRow(shown)))
+            return m_model->entryRow(shown);
+    return -1;
+}
+
+bool ListBox::isShown(int row) const
+{
+    return m_model->shownRow(row) >= 0;
+}
+
+bool ListBox::isFiltered() const
+{
+    return m_model->isFiltered();
+}
+
+void ListBox::showOnlyRows(const QList<int> &rows)
+{
+    keepingCurrentRow([&] { m_model->showOnly(rows); });
+}
+
+void ListBox::showAllRows()
+{
+    keepingCurrentRow([&] { m_model->showAll(); });
+}
+
+void ListBox::keepingCurrentRow(const std::function<void()> &change)
+{
+    const int current = currentRow();
+    change();
+    const QModelIndex shown = indexOfRow(current);
+    if (shown.isValid()) {
+        setCurrentIndex(shown);
+        scrollTo(shown, QAbstractItemView::PositionAtCenter);
+    } else {
+        scrollToTop();
+    }
 }
 
 void ListBox::clear()
 {
     m_model->clear();
+    emit entriesChanged();
 }
 
 void ListBox::addItem(const QString &text)
 {
     m_model->append(TextColumn{text});
+    emit entriesChanged();
 }
 
 void ListBox::addItems(const QStringList &texts)
@@ -225,16 +325,24 @@ void ListBox::addItems(const QStringList &texts)
     for (const QString &text : texts)
         column.append(text);
     m_model->append(column);
+    emit entriesChanged();
 }
 
 void ListBox::addColumn(const TextColumn &texts)
 {
     m_model->append(texts);
+    emit entriesChanged();
+}
+
+const TextColumn &ListBox::texts() const
+{
+    return m_model->texts();
 }
 
 void ListBox::markHeadings(const QList<int> &rows)
 {
     m_model->markHeadings(rows);
+    emit entriesChanged();
 }
 
 bool ListBox::isHeading(int row) const

@@ -5,6 +5,8 @@
 #include <QListView>
 #include <QStringList>
 
+#include <functional>
+
 class TextListModel;
 
 // A list box of plain texts for lists that can hold many thousands of entries (a bouquet's
@@ -20,13 +22,16 @@ class ListBox : public QListView
 public:
     explicit ListBox(QWidget *parent = nullptr);
 
+    // Every entry, shown or not. Rows are numbered in the whole list also while it is filtered.
     int count() const;
     // The text of `row`; empty for a row that does not exist.
     QString text(int row) const;
     // The entry the user last chose, -1 when there is none.
     int currentRow() const;
     void setCurrentRow(int row);
+    // The view's index of entry `row`; invalid when it is not shown.
     QModelIndex indexOfRow(int row) const;
+    const TextColumn &texts() const;
 
     void clear();
     void addItem(const QString &text);
@@ -39,6 +44,18 @@ public:
     void markHeadings(const QList<int> &rows);
     bool isHeading(int row) const;
 
+    // Shows only the entries `rows` (the others stay in the list, unseen), or all of them
+    // again; the current entry stays current where it is still shown. Filling the box anew
+    // shows everything.
+    void showOnlyRows(const QList<int> &rows);
+    void showAllRows();
+    bool isFiltered() const;
+    bool isShown(int row) const;
+    // The first shown entry that is not a heading; -1 when none is shown.
+    int firstShownEntry() const;
+    // As a click on entry `row`: it becomes current and is chosen, unless it is a heading.
+    void choose(int row);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -46,7 +63,11 @@ signals:
     // The user chose an entry: a mouse click on it, or Enter on the current one. Never a
     // heading.
     void rowChosen(int row);
+    // Entries were added or cleared, or headings marked.
+    void entriesChanged();
 
 private:
+    void keepingCurrentRow(const std::function<void()> &change);
+
     TextListModel *m_model;
 };

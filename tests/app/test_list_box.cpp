@@ -95,6 +95,53 @@ private slots:
         QCOMPARE(clicked.size(), 1);
     }
 
+    // A filtered box shows some entries but keeps numbering them in the whole list: what is
+    // clicked, current or marked is the entry of the whole list, and a new fill shows all.
+    void aFilteredBoxKeepsItsEntriesNumbers()
+    {
+        ListBox box;
+        box.addItems(Channels);
+        box.resize(300, 200);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QSignalSpy clicked(&box, &ListBox::rowChosen);
+        box.setCurrentRow(3);
+        box.showOnlyRows({4, 2, 99, -1}); // out of order and out of range
+        QCOMPARE(box.model()->rowCount(), 2);
+        QCOMPARE(box.model()->index(0, 0).data().toString(), Channels.at(2));
+        QCOMPARE(box.count(), Channels.size());
+        QCOMPARE(box.currentRow(), -1); // entry 3 is not shown
+        QVERIFY(!box.indexOfRow(3).isValid());
+        QCOMPARE(box.firstShownEntry(), 2);
+
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {},
+                          box.visualRect(box.indexOfRow(4)).center());
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.at(0).at(0).toInt(), 4);
+        QCOMPARE(box.currentRow(), 4);
+        QCOMPARE(box.text(box.currentRow()), Channels.at(4));
+
+        box.markHeadings({2});
+        QVERIFY(box.indexOfRow(2).data(Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(box.firstShownEntry(), 4);
+        box.choose(2); // a heading is never chosen
+        QCOMPARE(clicked.size(), 1);
+
+        box.showAllRows();
+        QCOMPARE(box.model()->rowCount(), Channels.size());
+        QCOMPARE(box.currentRow(), 4);
+        QVERIFY(box.selectionModel()->isSelected(box.indexOfRow(4)));
+
+        box.showOnlyRows({1});
+        box.addItem(QStringLiteral("ORF1 HD"));
+        QVERIFY(!box.isFiltered());
+        QCOMPARE(box.model()->rowCount(), Channels.size() + 1);
+        box.showOnlyRows({});
+        box.clear();
+        QVERIFY(!box.isFiltered());
+        QCOMPARE(box.model()->rowCount(), 0);
+    }
+
     // The box draws its rows itself for speed; they must look as the style's own rows do, as
     // high as a list view's.
     void rowsLookAsTheStyleDrawsThem()

@@ -293,7 +293,7 @@ struct ReceiverWindow
     QStringList visibleItems(const ListBox *list) const
     {
         QStringList items;
-        for (int i = 0; i < list->count(); ++i)
+        for (int i = 0; i < list->model()->rowCount(); ++i) // the rows shown
             items << list->model()->index(i, 0).data().toString();
         return items;
     }

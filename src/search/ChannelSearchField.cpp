@@ -1,0 +1,70 @@
+#include "search/ChannelSearchField.h"
+
+#include "app/ListBox.h"
+
+#include <QKeyEvent>
+#include <QShortcut>
+
+ChannelSearchField::ChannelSearchField(ListBox *list, QWidget *parent)
+    : QLineEdit(parent), m_list(list)
+{
+    setPlaceholderText(QStringLiteral("Search channels (Ctrl+F)"));
+    setAccessibleName(QStringLiteral("Search channels"));
+    setClearButtonEnabled(true);
+
+    // A shortcut of the field's window: it works wherever the focus is in it.
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        setFocus(Qt::ShortcutFocusReason);
+        selectAll();
+    });
+    connect(this, &QLineEdit::textChanged, this, &ChannelSearchField::narrowList);
+    connect(m_list, &ListBox::entriesChanged, this, [this] {
+        m_indexStale = true;
+        if (!text().trimmed().isEmpty())
+            narrowList();
+    });
+}
+
+void ChannelSearchField::narrowList()
+{
+    if (SearchText::words(text()).isEmpty()) {
+        m_list->showAllRows();
+        return;
+    }
+    if (m_indexStale) {
+        m_index.setTexts(m_list->texts());
+        m_indexStale = false;
+    }
+    QList<int> rows = m_index.rowsMatching(text());
+    // Headings name a part of the list, they are no channel to find.
+    rows.removeIf([this](int row) { return m_list->isHeading(row); });
+    m_list->showOnlyRows(rows);
+}
+
+void ChannelSearchField::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (text().isEmpty())
+            break; // nothing to undo here: the window may want the key
+        clear();
+        return;
+    case Qt::Key_Down:
+        if (m_list->currentRow() < 0 || !m_list->isShown(m_list->currentRow()))
+            m_list->setCurrentRow(m_list->firstShownEntry());
+        m_list->setFocus(Qt::TabFocusReason);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_list->choose(m_list->firstShownEntry());
+        return;
+    default:
+        break;
+    }
+    QLineEdit::keyPressEvent(event);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "search/SearchText.h"
+
+#include <QLineEdit>
+
+class ListBox;
+
+// The search box over the channel list. What is typed narrows the list to the channels whose
+// names hold every typed word, case and accents aside; the list keeps numbering its entries in
+// the whole list, so what is chosen from a narrowed list is the same channel as in the whole
+// one. Ctrl+F anywhere in the window comes here, Esc empties the box (the whole list comes back
+// with its current entry kept), Down goes into the list, Enter plays the first channel shown.
+// A list filled anew is narrowed by the words still in the box.
+class ChannelSearchField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ChannelSearchField(ListBox *list, QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void narrowList();
+
+    ListBox *m_list;
+    SearchIndex m_index;
+    bool m_indexStale = true; // folded names are made when first searched, not on every fill
+};
