@@ -8,6 +8,16 @@ namespace receiversim {
 
 using namespace detail;
 
+namespace {
+
+template <typename Routes> Routes joined(Routes routes, const Routes &more)
+{
+    routes.insert(more);
+    return routes;
+}
+
+} // namespace
+
 // The pages both dialects answer.
 QHash<QString, ReceiverSim::Private::PageHandler> ReceiverSim::Private::enigma2Routes()
 {
@@ -23,15 +33,19 @@ QHash<QString, ReceiverSim::Private::PageHandler> ReceiverSim::Private::enigma2R
 
 const ReceiverSim::Private::WebDialect &ReceiverSim::Private::openWebifDialect()
 {
-    static const WebDialect dialect{e2ContentType(WebInterface::OpenWebif), enigma2Routes(),
-                                    &Private::pageE2NotFound};
+    static const WebDialect dialect{
+        e2ContentType(WebInterface::OpenWebif),
+        joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::OpenWebif)),
+        &Private::pageE2NotFound};
     return dialect;
 }
 
 const ReceiverSim::Private::WebDialect &ReceiverSim::Private::dreamWebInterfaceDialect()
 {
-    static const WebDialect dialect{e2ContentType(WebInterface::DreamWebInterface), enigma2Routes(),
-                                    &Private::pageE2NotFound};
+    static const WebDialect dialect{
+        e2ContentType(WebInterface::DreamWebInterface),
+        joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
+        &Private::pageE2NotFound};
     return dialect;
 }
 

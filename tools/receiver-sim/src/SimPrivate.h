@@ -150,6 +150,14 @@ public:
     void pagePowerState(const ReceivedRequest &r, HttpResponse &resp);
     void pageRemoteControl(const ReceivedRequest &r, HttpResponse &resp);
     void pageE2NotFound(const ReceivedRequest &r, HttpResponse &resp);
+    // programme guide pages (EpgPages.cpp)
+    static QHash<QString, PageHandler> enigma2EpgRoutes(WebInterface wi);
+    void pageEpgNow(const ReceivedRequest &r, HttpResponse &resp);
+    void pageEpgNext(const ReceivedRequest &r, HttpResponse &resp);
+    void pageEpgNowNext(const ReceivedRequest &r, HttpResponse &resp);
+    void pageEpgSearch(const ReceivedRequest &r, HttpResponse &resp);
+    void pageEpgService(const ReceivedRequest &r, HttpResponse &resp);
+    void bouquetEpg(const ReceivedRequest &r, HttpResponse &resp, bool withNow, bool withNext);
 
     static const WebDialect &enigma1Dialect();
     void pageE1Root(const ReceivedRequest &r, HttpResponse &resp);
