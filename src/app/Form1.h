@@ -24,6 +24,7 @@ class QTimer;
 class HttpTransfer;
 class ListBox;
 class ChannelSearchField;
+class ProgrammeGuide;
 struct ListEntry;
 
 // Where the window keeps its files; tests point these at temporary folders.
@@ -120,6 +121,9 @@ public:
     QString BrowseForFolder(const QString &prompt = QString());
     static QString AddBackslash(const QString &path);
     void List4_Click();
+    // What a channel click does, for a channel given by its reference as the channel list keeps
+    // it (the programme guide plays channels that need not be listed).
+    void playChannel(const QString &reference, const QString &channelName);
     void Timer3_Timer();
     void Timer4_Timer();
     void Timer1_Timer();
@@ -156,6 +160,7 @@ public:
     QListWidget *List2;
     ListBox *List4;
     ChannelSearchField *ChannelSearch; // narrows List4 to what is typed
+    QPushButton *GuideButton;          // opens the programme guide
     QPushButton *Command2, *Command4, *Command1;
     QLabel *Label23;
     QLabel *Label31;
@@ -207,6 +212,10 @@ private:
     void connectControls();
     void createReceiverControls();  // receiver/Form1_ReceiverWiring.cpp
     void createPlayerControls();    // player/Form1_PlayerWiring.cpp
+    void createGuideControls();     // guide/Form1_Guide.cpp
+    ProgrammeGuide *openGuide();
+    ProgrammeGuide *m_guide = nullptr;
+    HttpTransfer *m_guideRequests = nullptr;
     void loadProfilePassword(int profile);
     void saveProfilePassword(int profile);
 

@@ -21,8 +21,7 @@
 
 namespace {
 
-template <typename T>
-T *named(T *widget, const char *name)
+template <typename T> T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -83,6 +82,8 @@ void Form1::createControls()
     List2 = named(new QListWidget, "List2");
     List4 = named(new ListBox, "List4");
     ChannelSearch = named(new ChannelSearchField(List4), "ChannelSearch");
+    GuideButton = button("GuideButton", QStringLiteral("Programme Guide..."),
+                         QStringLiteral("Search the receiver's programme guide"));
     Command2 = button("Command2", QStringLiteral("Fill Bouquets"));
     Command4 = button("Command4", QStringLiteral("Start Streaming"),
                       QStringLiteral("Start streaming from current channal"));
@@ -95,7 +96,8 @@ void Form1::createControls()
     Label22 = label("Label22", makerAddress());
     Label22->setStyleSheet(QStringLiteral("color: palette(link); text-decoration: underline;"));
     Label22->setCursor(Qt::PointingHandCursor);
-    Label22->setToolTip(QStringLiteral("Home of the maker's receiver firmware and of support for this tool"));
+    Label22->setToolTip(
+        QStringLiteral("Home of the maker's receiver firmware and of support for this tool"));
     Text1 = named(new QPlainTextEdit, "Text1");
     Text1->setReadOnly(true);
     Notice = label("Notice", {});
@@ -133,16 +135,21 @@ void Form1::createControls()
     Check4 = checkBox("Check4", QStringLiteral("Transcode"));
     Command10 = button("Command10", QStringLiteral("Save"));
     Frame2 = named(new QGroupBox(QStringLiteral("Dreambox shortcuts")), "Frame2");
-    Command5 = button("Command5", QStringLiteral("Wakeup"), QStringLiteral("Wakeup your Dreambox from Standby"));
-    Command6 = button("Command6", QStringLiteral("Standby"), QStringLiteral("Set your Dreambox in Standby"));
-    Command7 = button("Command7", QStringLiteral("Reboot"), QStringLiteral("Restart / Reboot your Dreambox"));
-    Command8 = button("Command8", QStringLiteral("Open WebIF"), QStringLiteral("Open Dreambox WEBIF in your web browser"));
+    Command5 = button("Command5", QStringLiteral("Wakeup"),
+                      QStringLiteral("Wakeup your Dreambox from Standby"));
+    Command6 = button("Command6", QStringLiteral("Standby"),
+                      QStringLiteral("Set your Dreambox in Standby"));
+    Command7 = button("Command7", QStringLiteral("Reboot"),
+                      QStringLiteral("Restart / Reboot your Dreambox"));
+    Command8 = button("Command8", QStringLiteral("Open WebIF"),
+                      QStringLiteral("Open Dreambox WEBIF in your web browser"));
     Command9 = button("Command9", QStringLiteral("Telnet DB"), QStringLiteral("Open Telnet"));
     Command11 = button("Command11", QStringLiteral("Kill Stream Pro."),
                        QStringLiteral("Kill hanging Streaming prosess on your Dreambox (Enigma1)"));
     Check3 = checkBox("Check3", QStringLiteral("AutoStart"));
-    Check5 = checkBox("Check5", QStringLiteral("Change Ch. w/o zap on TV"),
-                      QStringLiteral("Change streaming channel without zapping to the current channel on TV"));
+    Check5 = checkBox(
+        "Check5", QStringLiteral("Change Ch. w/o zap on TV"),
+        QStringLiteral("Change streaming channel without zapping to the current channel on TV"));
 
     // Tab "Transcoding"
     Label12 = label("Label12", QStringLiteral("Output method:"));
@@ -192,8 +199,14 @@ void Form1::createControls()
     Command14 = button("Command14", QStringLiteral("Stop Recording"));
 
     // Status bar: "Channel:", name, "Now:", programme, "Next:", programme, time, date.
-    const QStringList fixed = {QStringLiteral("Channel:"), {}, QStringLiteral("Now:"), {},
-                               QStringLiteral("Next:"), {}, {}, {}};
+    const QStringList fixed = {QStringLiteral("Channel:"),
+                               {},
+                               QStringLiteral("Now:"),
+                               {},
+                               QStringLiteral("Next:"),
+                               {},
+                               {},
+                               {}};
     for (int i = 0; i < fixed.size(); ++i) {
         auto *panel = new QLabel(fixed.at(i));
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
@@ -211,7 +224,10 @@ void Form1::layoutControls()
     lists->addWidget(Label10, 0, 0);
     lists->addWidget(Label11, 0, 1);
     lists->addWidget(List2, 1, 0, 2, 1);
-    lists->addWidget(ChannelSearch, 1, 1);
+    auto *search = new QHBoxLayout;
+    search->addWidget(ChannelSearch, 1);
+    search->addWidget(GuideButton);
+    lists->addLayout(search, 1, 1);
     lists->addWidget(List4, 2, 1);
     lists->setColumnStretch(0, 2);
     lists->setColumnStretch(1, 3);
@@ -245,9 +261,13 @@ void Form1::layoutControls()
     auto *streamingLayout = new QVBoxLayout(streaming);
     auto *profile = new QGridLayout(Frame1);
     int row = 0;
-    for (auto [caption, field] : std::initializer_list<std::pair<QLabel *, QWidget *>>{
-             {Label30, Combo14}, {Label9, Combo1}, {Label5, Text2}, {Label6, Text3},
-             {Label7, Text4}, {Label8, Text5}}) {
+    for (auto [caption, field] :
+         std::initializer_list<std::pair<QLabel *, QWidget *>>{{Label30, Combo14},
+                                                               {Label9, Combo1},
+                                                               {Label5, Text2},
+                                                               {Label6, Text3},
+                                                               {Label7, Text4},
+                                                               {Label8, Text5}}) {
         profile->addWidget(caption, row, 0);
         profile->addWidget(field, row++, 1);
     }

@@ -12,13 +12,16 @@
 
 void Form1::List4_Click()
 {
+    const int row = List4->currentRow();
+    playChannel(List3.value(row), List4->text(row));
+}
+
+void Form1::playChannel(const QString &reference, const QString &channelName)
+{
     // Every step that fails is passed over; the click goes on with the next one.
     const quint64 action = beginPlayerAction();
     Inet1->Cancel();
     Inet1->setRequestTimeout(15);
-    const int row = List4->currentRow();
-    const QString reference = List3.value(row);
-    const QString channelName = List4->text(row);
 
     if (Stream_Running == 1)
         KillPlayerProcess();

@@ -1,0 +1,62 @@
+// The programme guide: opened from its button or, for one channel, from the channel list's
+// context menu; a running programme chosen there is watched as a channel click would.
+#include "app/Form1.h"
+#include "app/ListBox.h"
+#include "guide/ProgrammeGuide.h"
+
+#include "receiver/HttpTransfer.h"
+#include "receiver/ReceiverUrl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+void Form1::createGuideControls()
+{
+    m_guideRequests = new HttpTransfer(this);
+    connect(GuideButton, &QPushButton::clicked, this, [this] { openGuide(); });
+
+    auto *coming = new QAction(QStringLiteral("Coming Programmes..."), List4);
+    connect(coming, &QAction::triggered, this, [this] {
+        const int row = List4->currentRow();
+        if (row < 0 || List4->isHeading(row))
+            return;
+        ProgrammeGuide *guide = openGuide();
+        if (Combo1->currentText() == QLatin1String("Enigma2"))
+            guide->showSchedule(ReceiverUrl::encodeServiceReference(List3.value(row)),
+                                List4->text(row));
+    });
+    List4->addAction(coming);
+    List4->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+ProgrammeGuide *Form1::openGuide()
+{
+    if (!m_guide) {
+        auto fetch = [this](const QString &pathAndQuery, QByteArray *body, QString *failure) {
+            Debug_log(QStringLiteral("Programme guide: calling ") +
+                      receiverUrlForLog(pathAndQuery, QStringLiteral("Password_removed")));
+            m_guideRequests->Cancel();
+            const bool ok = requestPage(m_guideRequests, receiverUrl(pathAndQuery), body, failure);
+            if (!ok && !failure->isEmpty())
+                *failure = QStringLiteral("The receiver at ") + Text2->text() +
+                           QStringLiteral(" did not answer (") + *failure + QStringLiteral(").");
+            Debug_log(ok ? QStringLiteral("Programme guide: page received")
+                         : QStringLiteral("Programme guide: no page"));
+            return ok;
+        };
+        m_guide = new ProgrammeGuide(fetch, this);
+        connect(m_guide, &ProgrammeGuide::watchRequested, this,
+                [this](const QString &reference, const QString &channelName) {
+                    // Kept as the channel list keeps Enigma2 references.
+                    playChannel(QString(reference).replace(QLatin1Char(':'), QLatin1String("%3A")),
+                                channelName);
+                });
+    }
+    m_guide->setAvailable(Combo1->currentText() == QLatin1String("Enigma2"));
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+    return m_guide;
+}
