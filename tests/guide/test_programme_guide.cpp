@@ -42,9 +42,7 @@ ProgrammeGuide *openGuide(Form1 &w)
 {
     QTest::mouseClick(w.GuideButton, Qt::LeftButton);
     auto *guide = w.findChild<ProgrammeGuide *>();
-    if (guide)
-        QTest::qWaitForWindowExposed(guide);
-    return guide;
+    return guide && QTest::qWaitForWindowExposed(guide) ? guide : nullptr;
 }
 
 void searchFor(ProgrammeGuide *guide, const QString &words)
@@ -187,8 +185,8 @@ private slots:
             QTest::keyClick(menu, Qt::Key_Return);
         });
         // What the keyboard's menu key delivers to the focused list.
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard,
-                                  w.List4->visualRect(w.List4->indexOfRow(3)).center());
+        const QPoint at = w.List4->visualRect(w.List4->indexOfRow(3)).center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, w.List4->mapToGlobal(at));
         QApplication::sendEvent(w.List4, &menuKey);
 
         auto *guide = w.findChild<ProgrammeGuide *>();
