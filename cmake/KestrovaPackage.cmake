@@ -22,6 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.example.org/kestrova)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# Folders the package makes get the usual 0755 whatever the umask of the one who builds it.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # Libraries the binaries link come from dpkg-shlibdeps. The keychain library loads libsecret
 # only at run time, so that one is named here: without it passwords cannot reach the desktop's

@@ -16,7 +16,7 @@ private slots:
 void TestIcons::rendersAtSize_data()
 {
     QTest::addColumn<int>("size");
-    for (const QString &size : QStringLiteral(KESTROVA_ICON_SIZES).split(QLatin1Char(';')))
+    for (const QString &size : QStringLiteral(KESTROVA_ICON_SIZES).split(QLatin1Char(',')))
         QTest::newRow(qPrintable(size)) << size.toInt();
 }
 

@@ -3,10 +3,10 @@
 # folder, so build/ keeps its own package), unpacked with dpkg -x into a temporary root, then
 # checked: its relations, its exact file list, the binaries (no run path, they start from the
 # root and find their built-in data) and the menu entry opening the window on a private display.
-# Usage: test_package.sh BUILD_DIR VERSION "16;32;..."
+# Usage: test_package.sh BUILD_DIR VERSION ICON_SIZES (comma-separated: 16,32,...)
 set -euo pipefail
 build_dir=$1 version=$2
-IFS=';' read -r -a icon_sizes <<<"$3"
+IFS=',' read -r -a icon_sizes <<<"$3"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrova-package-test.XXXXXX")
 xvfb_pid='' app_pid=''
