@@ -7,9 +7,9 @@ set(CPACK_PACKAGE_CONTACT "The Kestrova developers <kestrova@example.org>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "watch and record the TV channels of a satellite receiver in VLC")
+# CPack puts the summary above this as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Kestrova reads the bouquets and channels of an Enigma1 or Enigma2 satellite
+    "Kestrova reads the bouquets and channels of an Enigma1 or Enigma2 satellite
 receiver from its web interface, switches the receiver to the channel you click,
 shows the current and next programme and plays the receiver's stream in VLC,
 optionally transcoding and re-sending it or recording it to a file.
