@@ -7,11 +7,12 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qtkeychain-qt6-dev
-  xvfb x11-apps xauth imagemagick
+  xvfb x11-apps x11-utils xauth imagemagick
   vlc vlc-plugin-qt ffmpeg
   gnome-keyring libsecret-tools dbus dbus-x11
   busybox-static telnet xterm
   util-linux procps
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

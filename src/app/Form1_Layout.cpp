@@ -4,6 +4,8 @@
 #include "app/PickComboBox.h"
 #include "search/ChannelSearchField.h"
 
+#include "KestrovaVersion.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -75,7 +77,7 @@ QTimer *timer(QObject *parent, const char *name, int interval)
 
 void Form1::createControls()
 {
-    setWindowTitle(QStringLiteral("Kestrova v1.2 - by the Kestrova developers"));
+    setWindowTitle(QStringLiteral("Kestrova v" KESTROVA_VERSION " - by the Kestrova developers"));
 
     Label10 = label("Label10", QStringLiteral("Bouquets"));
     Label11 = label("Label11", QStringLiteral("Channels"));
