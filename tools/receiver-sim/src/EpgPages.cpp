@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace receiversim {
 
 using detail::xmlEscape;
@@ -60,26 +62,36 @@ qint64 serviceId(const QString &reference)
     return reference.section(QLatin1Char(':'), 3, 3).toLongLong(nullptr, 16);
 }
 
-// The events of a channel: its own, or the made-up schedule, channel `index` shifted by some
-// minutes so that channels do not all change programme at once.
-QList<Event> eventsOf(const Scenario &s, const Channel &c, qint64 now)
+// The events of a channel that end after `from`, at most `limit` of them (-1: all): its own,
+// or the made-up schedule, shifted by some minutes per channel so that channels do not all
+// change programme at once. Only the events asked for are made (a bouquet's now and next over
+// 10,000 channels).
+QList<Event> eventsOf(const Scenario &s, const Channel &c, qint64 now, qint64 from = 0,
+                      int limit = -1)
 {
-    if (!c.events.isEmpty() || s.generatedEventDays <= 0 || c.marker)
-        return c.events;
+    QList<Event> events;
+    if (!c.events.isEmpty() || s.generatedEventDays <= 0 || c.marker) {
+        for (const Event &e : c.events)
+            if (e.start + e.durationSeconds > from && (limit < 0 || events.size() < limit))
+                events << e;
+        return events;
+    }
     const qint64 dayStart = now - now % 86400 - 86400;
     const qint64 end = dayStart + qint64(s.generatedEventDays) * 86400;
+    from = std::max(from, dayStart);
     qint64 at = dayStart - (serviceId(c.reference) % 37) * 60;
-    QList<Event> events;
-    for (int i = 0; at < end; i = (i + 1) % int(std::size(Schedule))) {
+    for (int i = 0; at < end && (limit < 0 || events.size() < limit);
+         i = (i + 1) % int(std::size(Schedule))) {
         const Slot &slot = Schedule[i];
+        const qint64 start = std::exchange(at, at + slot.minutes * 60);
+        if (at <= from)
+            continue;
         Event e;
         e.title = QString::fromUtf8(slot.title);
         e.description = QString::fromUtf8(slot.description);
-        e.start = at;
+        e.start = start;
         e.durationSeconds = slot.minutes * 60;
-        at += e.durationSeconds;
-        if (e.start + e.durationSeconds > dayStart)
-            events << e;
+        events << e;
     }
     return events;
 }
@@ -172,11 +184,9 @@ void ReceiverSim::Private::bouquetEpg(const ReceivedRequest &r, HttpResponse &re
     QList<Item> items;
     if (const Bouquet *b = scenario.findBouquet(r.query.value(QStringLiteral("bRef")))) {
         for (const Channel &c : b->channels) {
-            const QList<Event> events = eventsOf(scenario, c, at);
-            qsizetype running = -1;
-            for (qsizetype i = 0; i < events.size() && running < 0; ++i)
-                if (events[i].start <= at && at < events[i].start + events[i].durationSeconds)
-                    running = i;
+            const QList<Event> events = eventsOf(scenario, c, at, at, 2);
+            // The first event ending after now runs now, unless it has not begun yet.
+            const qsizetype running = !events.isEmpty() && events[0].start <= at ? 0 : -1;
             for (const int offset : {0, 1}) {
                 if ((offset == 0 && !withNow) || (offset == 1 && !withNext))
                     continue;
@@ -206,11 +216,10 @@ void ReceiverSim::Private::pageEpgSearch(const ReceivedRequest &r, HttpResponse 
             if (c.marker || seen.contains(c.reference))
                 continue;
             seen.insert(c.reference);
-            for (const Event &e : eventsOf(scenario, c, at)) {
+            for (const Event &e : eventsOf(scenario, c, at, at)) {
                 if (items.size() >= 128)
                     break;
-                if (!wanted.isEmpty() && e.title.contains(wanted, Qt::CaseInsensitive) &&
-                    e.start + e.durationSeconds > at)
+                if (!wanted.isEmpty() && e.title.contains(wanted, Qt::CaseInsensitive))
                     items << Item{&c, e, true, eventId(c, e)};
             }
         }
@@ -224,9 +233,8 @@ void ReceiverSim::Private::pageEpgService(const ReceivedRequest &r, HttpResponse
     const qint64 at = qint64(now());
     QList<Item> items;
     if (const Channel *c = scenario.findChannel(r.query.value(QStringLiteral("sRef")))) {
-        for (const Event &e : eventsOf(scenario, *c, at))
-            if (e.start + e.durationSeconds > at)
-                items << Item{c, e, true, eventId(*c, e)};
+        for (const Event &e : eventsOf(scenario, *c, at, at))
+            items << Item{c, e, true, eventId(*c, e)};
     }
     resp.body = eventList(scenario.webInterface, Page::Service, items, at);
 }
