@@ -25,6 +25,7 @@ class HttpTransfer;
 class ListBox;
 class ChannelSearchField;
 class ProgrammeGuide;
+class NowColumn;
 struct ListEntry;
 
 // Where the window keeps its files; tests point these at temporary folders.
@@ -216,6 +217,11 @@ private:
     ProgrammeGuide *openGuide();
     ProgrammeGuide *m_guide = nullptr;
     HttpTransfer *m_guideRequests = nullptr;
+    // What each listed channel shows now (Enigma2), asked for after a bouquet is listed and
+    // with the minute's refresh.
+    void refreshNowColumn();
+    NowColumn *m_nowColumn = nullptr;
+    QTimer *m_nowRefresh = nullptr;
     void loadProfilePassword(int profile);
     void saveProfilePassword(int profile);
 

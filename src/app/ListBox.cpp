@@ -37,6 +37,20 @@ public:
         const int row = entryRow(index.row());
         if (role == Qt::DisplayRole)
             return m_texts.at(row).toString();
+        if (row < m_details.size()) {
+            const ListBox::Detail &detail = m_details.at(row);
+            switch (role) {
+            case ListBox::DetailRole:
+            case Qt::AccessibleDescriptionRole:
+                return detail.text;
+            case ListBox::ProgressRole:
+                return detail.progress;
+            case Qt::ToolTipRole:
+                return detail.toolTip.isEmpty() ? QVariant() : QVariant(detail.toolTip);
+            default:
+                break;
+            }
+        }
         if (role == Qt::FontRole && isHeading(row)) {
             QFont bold;
             bold.setBold(true);
@@ -55,6 +69,18 @@ public:
     }
 
     const TextColumn &texts() const { return m_texts; }
+
+    void setDetails(QList<ListBox::Detail> details)
+    {
+        details.resize(std::min(details.size(), m_texts.size()));
+        m_details = std::move(details);
+        if (shownCount() > 0)
+            emit dataChanged(index(0), index(shownCount() - 1)); // one signal for all rows
+    }
+    QString detailText(int row) const
+    {
+        return row >= 0 && row < m_details.size() ? m_details.at(row).text : QString();
+    }
 
     // The view's rows are the entries shown; entries keep their place in the whole list as
     // their number, so the lists aligned with this one stay aligned while it is filtered.
@@ -122,6 +148,7 @@ public:
         beginResetModel();
         m_texts.clear();
         m_headings.clear();
+        m_details.clear();
         m_shown.clear();
         m_filtered = false;
         endResetModel();
@@ -139,6 +166,7 @@ public:
                 m_texts = texts;
             else
                 m_texts.append(texts);
+            m_details.clear();
             m_shown.clear();
             m_filtered = false;
             endResetModel();
@@ -147,13 +175,15 @@ public:
         const int first = int(m_texts.size());
         beginInsertRows({}, first, first + int(texts.size()) - 1);
         m_texts.append(texts);
+        m_details.clear();
         endInsertRows();
     }
 
 private:
     TextColumn m_texts;
     QList<int> m_headings;
-    QList<int> m_shown; // entries shown when filtered, in order
+    QList<ListBox::Detail> m_details; // by entry; empty: none
+    QList<int> m_shown;               // entries shown when filtered, in order
     bool m_filtered = false;
 };
 
@@ -193,16 +223,41 @@ public:
 
         const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect lineRect = textRect.adjusted(margin, 0, -margin, 0);
+        QRect lineRect = textRect.adjusted(margin, 0, -margin, 0);
         const QPalette::ColorGroup group =
             !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
             : (item.state & QStyle::State_Active) ? QPalette::Normal
                                                   : QPalette::Inactive;
+        const bool selected = item.state & QStyle::State_Selected;
+        const QColor textColour =
+            item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
         painter->save();
         painter->setFont(item.font);
-        painter->setPen(item.palette.color(group, (item.state & QStyle::State_Selected)
-                                                      ? QPalette::HighlightedText
-                                                      : QPalette::Text));
+
+        const QString detail = index.data(ListBox::DetailRole).toString();
+        if (!detail.isEmpty()) {
+            // The entry on the left, its detail in the right part of the row, dimmed, over a
+            // thin bar of how far along it is.
+            const int gap = 2 * margin + item.fontMetrics.horizontalAdvance(QLatin1Char(' '));
+            const int nameWidth = lineRect.width() * 11 / 20;
+            QRect detailRect = lineRect.adjusted(nameWidth + gap, 0, 0, 0);
+            lineRect.setWidth(nameWidth);
+            QColor dim = textColour;
+            dim.setAlphaF(selected ? 0.85 : 0.65);
+            painter->setPen(dim);
+            painter->drawText(
+                detailRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                item.fontMetrics.elidedText(detail, Qt::ElideRight, detailRect.width()));
+            const double progress = index.data(ListBox::ProgressRole).toDouble();
+            if (progress >= 0) {
+                const QRect bar(detailRect.left(), item.rect.bottom() - 2, detailRect.width(), 2);
+                painter->fillRect(bar, dim.lighter(selected ? 100 : 250));
+                painter->fillRect(
+                    QRect(bar.topLeft(), QSize(int(bar.width() * std::min(progress, 1.0)), 2)),
+                    selected ? textColour : item.palette.color(group, QPalette::Highlight));
+            }
+        }
+        painter->setPen(textColour);
         painter->drawText(lineRect, int(item.displayAlignment) | Qt::TextSingleLine,
                           item.fontMetrics.elidedText(text, item.textElideMode, lineRect.width()));
         painter->restore();
@@ -337,6 +392,17 @@ void ListBox::addColumn(const TextColumn &texts)
 const TextColumn &ListBox::texts() const
 {
     return m_model->texts();
+}
+
+void ListBox::setDetails(QList<Detail> details)
+{
+    m_model->setDetails(std::move(details));
+    emit detailsChanged();
+}
+
+QString ListBox::detailText(int row) const
+{
+    return m_model->detailText(row);
 }
 
 void ListBox::markHeadings(const QList<int> &rows)

@@ -20,6 +20,16 @@ class ListBox : public QListView
     Q_OBJECT
 
 public:
+    // A second text beside an entry (what a channel shows now), with a bar of how far along it
+    // is (0 to 1; below 0: none) and a tool tip.
+    struct Detail
+    {
+        QString text;
+        QString toolTip;
+        double progress = -1;
+    };
+    enum Role { DetailRole = Qt::UserRole + 1, ProgressRole };
+
     explicit ListBox(QWidget *parent = nullptr);
 
     // Every entry, shown or not. Rows are numbered in the whole list also while it is filtered.
@@ -56,6 +66,11 @@ public:
     // As a click on entry `row`: it becomes current and is chosen, unless it is a heading.
     void choose(int row);
 
+    // Details of the entries, by row (fewer than the entries: the rest have none). Filling
+    // the box anew drops them.
+    void setDetails(QList<Detail> details);
+    QString detailText(int row) const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -65,6 +80,7 @@ signals:
     void rowChosen(int row);
     // Entries were added or cleared, or headings marked.
     void entriesChanged();
+    void detailsChanged();
 
 private:
     void keepingCurrentRow(const std::function<void()> &change);

@@ -2,6 +2,7 @@
 // context menu; a running programme chosen there is watched as a channel click would.
 #include "app/Form1.h"
 #include "app/ListBox.h"
+#include "guide/NowColumn.h"
 #include "guide/ProgrammeGuide.h"
 
 #include "receiver/HttpTransfer.h"
@@ -10,7 +11,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 
 void Form1::createGuideControls()
 {
@@ -29,6 +33,27 @@ void Form1::createGuideControls()
     });
     List4->addAction(coming);
     List4->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    // A fill clears and adds in several steps: the column is asked for once they are done.
+    m_nowColumn = new NowColumn(List4, this);
+    m_nowRefresh = new QTimer(this);
+    m_nowRefresh->setSingleShot(true);
+    m_nowRefresh->setInterval(0);
+    connect(List4, &ListBox::entriesChanged, m_nowRefresh, qOverload<>(&QTimer::start));
+    connect(m_nowRefresh, &QTimer::timeout, this, [this] { refreshNowColumn(); });
+    connect(Timer5, &QTimer::timeout, this, [this] { refreshNowColumn(); });
+}
+
+void Form1::refreshNowColumn()
+{
+    const QString bouquet = List1.value(List2->currentRow());
+    if (Combo1->currentText() != QLatin1String("Enigma2") || List4->count() == 0 ||
+        List3.size() != List4->count() || bouquet.isEmpty())
+        return;
+    const QString query = ReceiverUrl::encodeServiceReference(bouquet);
+    m_nowColumn->refresh(
+        QUrl(receiverUrl(QStringLiteral("/web/epgnow?bRef=") + query), QUrl::TolerantMode),
+        QUrl(receiverUrl(QStringLiteral("/web/epgnext?bRef=") + query), QUrl::TolerantMode), List3);
 }
 
 ProgrammeGuide *Form1::openGuide()

@@ -4,5 +4,7 @@ set(guide_CORE_SOURCES
 set(guide_GUI_SOURCES
   ProgrammeGuide.h ProgrammeGuide.cpp
   GuideModel.h GuideModel.cpp
+  NowAndNext.h NowAndNext.cpp
+  NowColumn.h NowColumn.cpp
   Form1_Guide.cpp
 )

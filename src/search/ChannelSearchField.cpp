@@ -19,11 +19,13 @@ ChannelSearchField::ChannelSearchField(ListBox *list, QWidget *parent)
         selectAll();
     });
     connect(this, &QLineEdit::textChanged, this, &ChannelSearchField::narrowList);
-    connect(m_list, &ListBox::entriesChanged, this, [this] {
-        m_indexStale = true;
-        if (!text().trimmed().isEmpty())
-            narrowList();
-    });
+    // What a channel shows now is searched with its name.
+    for (auto changed : {&ListBox::entriesChanged, &ListBox::detailsChanged})
+        connect(m_list, changed, this, [this] {
+            m_indexStale = true;
+            if (!text().trimmed().isEmpty())
+                narrowList();
+        });
 }
 
 void ChannelSearchField::narrowList()
@@ -33,7 +35,15 @@ void ChannelSearchField::narrowList()
         return;
     }
     if (m_indexStale) {
-        m_index.setTexts(m_list->texts());
+        const TextColumn &names = m_list->texts();
+        TextColumn searched;
+        for (int row = 0; row < names.size(); ++row) {
+            const QString detail = m_list->detailText(row);
+            // A line break between them: no typed word reaches from the name into the title.
+            searched.append(detail.isEmpty() ? names.at(row).toString()
+                                             : names.at(row) + QLatin1Char('\n') + detail);
+        }
+        m_index.setTexts(searched);
         m_indexStale = false;
     }
     QList<int> rows = m_index.rowsMatching(text());

@@ -9,9 +9,10 @@ class ListBox;
 // The search box over the channel list. What is typed narrows the list to the channels whose
 // names hold every typed word, case and accents aside; the list keeps numbering its entries in
 // the whole list, so what is chosen from a narrowed list is the same channel as in the whole
-// one. Ctrl+F anywhere in the window comes here, Esc empties the box (the whole list comes back
-// with its current entry kept), Down goes into the list, Enter plays the first channel shown.
-// A list filled anew is narrowed by the words still in the box.
+// one. Names match with what the channel shows now, where the list shows it. Ctrl+F anywhere in the
+// window comes here, Esc empties the box (the whole list comes back with its current entry kept),
+// Down goes into the list, Enter plays the first channel shown. A list filled anew is narrowed by
+// the words still in the box.
 class ChannelSearchField : public QLineEdit
 {
     Q_OBJECT

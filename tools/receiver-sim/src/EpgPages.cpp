@@ -77,7 +77,7 @@ QList<Event> eventsOf(const Scenario &s, const Channel &c, qint64 now, qint64 fr
         return events;
     }
     const qint64 dayStart = now - now % 86400 - 86400;
-    const qint64 end = dayStart + qint64(s.generatedEventDays) * 86400;
+    const qint64 end = dayStart + qint64(1 + s.generatedEventDays) * 86400; // yesterday too
     from = std::max(from, dayStart);
     qint64 at = dayStart - (serviceId(c.reference) % 37) * 60;
     for (int i = 0; at < end && (limit < 0 || events.size() < limit);

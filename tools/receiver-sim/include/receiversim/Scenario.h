@@ -139,7 +139,8 @@ struct Scenario
     QString streamFile;  // MPEG-TS looped on the stream port; empty = the built-in sample
     qint64 fixedNow = 0; // seconds since the epoch used as "now" in pages; 0 = the real clock
     // Programme guide: channels without events of their own get a made-up schedule from the
-    // start of yesterday over this many days (titles with umlauts, "&" and "<"); 0 = none.
+    // start of yesterday to the end of this many days from today (titles with umlauts, "&"
+    // and "<"); 0 = none.
     int generatedEventDays = 0;
 
     // Set by fromFile()/fromJson() when the text could not be read; start() refuses then.

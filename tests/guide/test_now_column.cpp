@@ -1,0 +1,165 @@
+// What each channel shows now, beside it in the channel list: asked for with one request per
+// bouquet and kind (running, coming), never per channel; titles decoded, aligned with the
+// channels, found by the search box; nothing asked of an Enigma1 receiver.
+#include "ReceiverWindowRig.h"
+
+#include "app/ListBox.h"
+#include "search/ChannelSearchField.h"
+
+#include <QAccessible>
+#include <QRegularExpression>
+
+using namespace receivertest;
+
+namespace {
+
+int requestsFor(const ReceiverSim &sim, const QString &path)
+{
+    int count = 0;
+    for (const receiversim::ReceivedRequest &r : sim.requests(Service::Web, path))
+        count += r.status == 200;
+    return count;
+}
+
+QString detailOf(const Form1 &w, const QString &channel)
+{
+    for (int row = 0; row < w.List4->count(); ++row)
+        if (w.List4->text(row) == channel)
+            return w.List4->detailText(row);
+    return QStringLiteral("(not listed)");
+}
+
+} // namespace
+
+class TestNowColumn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneRequestPerBouquetFillsEveryRow_data()
+    {
+        QTest::addColumn<WebInterface>("wi");
+        QTest::newRow("newer web interface") << WebInterface::OpenWebif;
+        QTest::newRow("older web interface") << WebInterface::DreamWebInterface;
+    }
+    void oneRequestPerBouquetFillsEveryRow()
+    {
+        QFETCH(WebInterface, wi);
+        Scenario scenario = enigma2Scenario(wi);
+        scenario.bouquets[0].channels[3].events = {{QStringLiteral("Sport <live> & mehr"),
+                                                    {},
+                                                    {},
+                                                    QDateTime::currentSecsSinceEpoch() - 1800,
+                                                    3600}};
+        ReceiverWindow rig;
+        rig.open(scenario);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        rig.clickBouquet(0);
+        QTRY_COMPARE(detailOf(w, QStringLiteral("Das Erste HD")), QStringLiteral("Tagesschau"));
+        QCOMPARE(detailOf(w, QStringLiteral("WDR HD K\u00f6ln")),
+                 QStringLiteral("Lokalzeit aus K\u00f6ln"));
+        QCOMPARE(detailOf(w, QStringLiteral("Sky Sport & Co")),
+                 QStringLiteral("Sport <live> & mehr"));
+        QCOMPARE(detailOf(w, QStringLiteral("\u0411\u041d\u0422 2")), QString()); // no programme
+        QCOMPARE(w.List4->detailText(0), QString());                              // the heading
+
+        // Two requests for the bouquet, none for a channel.
+        QCOMPARE(requestsFor(*rig.sim, "/web/epgnow"), 1);
+        QCOMPARE(requestsFor(*rig.sim, "/web/epgnext"), 1);
+        QCOMPARE(rig.sim->requests(Service::Web, "/web/epgnow").first().query.value("bRef"),
+                 rig.sim->scenario().bouquets.at(0).reference);
+        QCOMPARE(requestsFor(*rig.sim, "/web/epgservice"), 0);
+
+        // The row's tool tip: now and next; progress of the running one; read as description.
+        const QModelIndex first = w.List4->indexOfRow(1);
+        const QString tip = first.data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.startsWith(QStringLiteral("Now: ")) &&
+                     tip.contains(QStringLiteral("Tagesschau")) &&
+                     tip.contains(QStringLiteral("\nNext: ")) &&
+                     tip.contains(QStringLiteral("Tatort: Sch\u00f6ne Bescherung")),
+                 qPrintable(tip));
+        const double progress = first.data(ListBox::ProgressRole).toDouble();
+        QVERIFY2(progress > 0.2 && progress < 0.5,
+                 qPrintable(QString::number(progress))); // 5 of 15 min
+        QCOMPARE(first.data(Qt::DisplayRole).toString(), QStringLiteral("Das Erste HD"));
+        QCOMPARE(first.data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("Tagesschau"));
+
+        // The minute's refresh asks again, the same two requests.
+        w.Timer5->setInterval(10);
+        w.Timer5->start();
+        QTRY_VERIFY(requestsFor(*rig.sim, "/web/epgnow") >= 2);
+        w.Timer5->stop();
+        QTRY_COMPARE(requestsFor(*rig.sim, "/web/epgnext"), requestsFor(*rig.sim, "/web/epgnow"));
+        QCOMPARE(requestsFor(*rig.sim, "/web/epgservice"), 0);
+
+        // Another bouquet: its own channels' programmes, none of the first one's.
+        rig.clickBouquet(1);
+        QTRY_COMPARE(requestsFor(*rig.sim, "/web/epgnow"), requestsFor(*rig.sim, "/web/epgnext"));
+        QCOMPARE(detailOf(w, QStringLiteral("ORF1 HD")), QString());
+        QCOMPARE(w.List4->detailText(0), QString());
+    }
+
+    void theSearchBoxFindsWhatRunsNow()
+    {
+        ReceiverWindow rig;
+        rig.openExample(false);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        rig.clickBouquet(0);
+        QTRY_COMPARE(detailOf(w, QStringLiteral("Das Erste HD")), QStringLiteral("Tagesschau"));
+        w.ChannelSearch->setFocus();
+        QTest::keyClicks(w.ChannelSearch, QStringLiteral("lokalzeit"));
+        QCOMPARE(rig.visibleItems(w.List4), QStringList({"WDR HD K\u00f6ln"}));
+        // A word of the name and one of the title do not make one word across both.
+        QTest::keyClick(w.ChannelSearch, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.ChannelSearch, QStringLiteral("hdtagesschau"));
+        QCOMPARE(rig.visibleItems(w.List4), QStringList());
+    }
+
+    // A 10,000-channel bouquet still costs two requests, and every row gets its own title.
+    void aLargeBouquetIsAskedForOnce()
+    {
+        Scenario scenario = enigma2Scenario();
+        scenario.generatedEventDays = 1;
+        scenario.addGeneratedBouquet(10000);
+        ReceiverWindow rig;
+        rig.open(scenario);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        rig.clickBouquet(int(scenario.bouquets.size()) - 1);
+        QCOMPARE(w.List4->count(), 10000);
+        QTRY_VERIFY(!w.List4->detailText(1).isEmpty());
+        int titled = 0;
+        for (int row = 0; row < w.List4->count(); ++row)
+            titled += !w.List4->detailText(row).isEmpty();
+        QCOMPARE(titled, 10000 - 100); // every channel, no marker
+        QCOMPARE(requestsFor(*rig.sim, "/web/epgnow"), 1);
+        QCOMPARE(requestsFor(*rig.sim, "/web/epgnext"), 1);
+    }
+
+    void enigma1IsNotAsked()
+    {
+        ReceiverWindow rig;
+        rig.openExample(true);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        rig.clickBouquet(0);
+        QTest::qWait(300);
+        for (const receiversim::ReceivedRequest &r : rig.sim->requests(Service::Web))
+            QVERIFY2(!r.path.contains(QStringLiteral("epg")), qPrintable(r.path));
+        QCOMPARE(w.List4->detailText(0), QString());
+    }
+};
+
+QTEST_MAIN(TestNowColumn)
+#include "test_now_column.moc"
