@@ -4,6 +4,7 @@
 #include "SimPrivate.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 
 namespace receiversim {
 
@@ -202,6 +203,10 @@ ReceiverSim::ReceiverSim(Scenario scenario, QObject *parent)
     d->standby = d->scenario.standby;
     d->pda = d->scenario.pdaMode;
     d->faults = d->scenario.faults;
+    QByteArray session(32, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(session.data()),
+                                          session.size() / 4);
+    d->sessionId = QString::fromLatin1(session.toHex());
     d->clock.start();
     d->streamTimer.setTimerType(Qt::PreciseTimer);
     connect(&d->streamTimer, &QTimer::timeout, d.get(), [this] { d->pumpStreams(); });
@@ -305,6 +310,11 @@ QUrl ReceiverSim::streamUrl(const QString &pathAndQuery, bool withCredentials) c
 {
     return makeUrl(d->address, streamPort(), pathAndQuery,
                    withCredentials ? &d->scenario.auth : nullptr);
+}
+
+QString ReceiverSim::sessionId() const
+{
+    return d->sessionId;
 }
 
 const Scenario &ReceiverSim::scenario() const

@@ -78,6 +78,7 @@ public:
     bool standby = false;
     bool pda = false;
     QList<Fault> faults;
+    QString sessionId; // the web interface's session of the streaming account (64 hex digits)
 
     QHostAddress address;
     std::array<int, ServiceCount> ports{};
@@ -150,6 +151,10 @@ public:
     void pagePowerState(const ReceivedRequest &r, HttpResponse &resp);
     void pageRemoteControl(const ReceivedRequest &r, HttpResponse &resp);
     void pageE2NotFound(const ReceivedRequest &r, HttpResponse &resp);
+    void pageStreamPlaylist(const ReceivedRequest &r, HttpResponse &resp);
+    void pagePlainStreamPlaylist(const ReceivedRequest &r, HttpResponse &resp);
+    // "http://[userPart@]address:port/reference" with the simulator's own address.
+    QByteArray streamAddress(const QString &userPart, int port, const QString &reference) const;
 
     static const WebDialect &enigma1Dialect();
     void pageE1Root(const ReceivedRequest &r, HttpResponse &resp);
