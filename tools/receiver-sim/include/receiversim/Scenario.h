@@ -162,6 +162,18 @@ struct Scenario
 
     // Enigma2's /web/stream.m3u; false: the page is absent (404), as on the oldest receivers.
     bool streamPlaylist = true;
+    // The web interface over HTTPS (Enigma2; port 443): on when both files are given. The
+    // certificate and its key in PEM (the key unencrypted, RSA or EC). Files named in a
+    // scenario file are relative to it.
+    struct Https
+    {
+        QString certificateFile;
+        QString keyFile;
+        bool login = true; // the HTTPS port asks for the web login (auth.user, auth.password)
+                           // whatever auth.web says, as receivers usually do
+        bool isOn() const { return !certificateFile.isEmpty() && !keyFile.isEmpty(); }
+    } https;
+
     // The channels the stream relay serves (references in any spelling). Not empty: the relay
     // listens (Enigma2, port 17999) and the newer web interface's playlist gives their
     // address on the relay port. Other channels: 404 from the relay.
