@@ -4,6 +4,7 @@
 
 #include "receiversim/ReceiverSim.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSslKey>
 #include <QTemporaryDir>
@@ -79,6 +80,9 @@ private slots:
     void httpsPages();
     void httpsBesidePlainWebAndItsAddresses();
     void httpsNeedsItsFiles();
+    void scenarioFileFields();
+    void programOptions_data();
+    void programOptions();
 
 private:
     QTemporaryDir folder;
@@ -216,6 +220,100 @@ void TestReceiverSimHttps::httpsNeedsItsFiles()
     QVERIFY2(old.start(QHostAddress(QStringLiteral("127.0.3.82")), Ports{0, 0, 0, 0, 0}),
              qPrintable(old.errorString()));
     QCOMPARE(old.httpsPort(), 0);
+}
+
+// The new fields as a scenario file names them; its files are relative to it.
+void TestReceiverSimHttps::scenarioFileFields()
+{
+    const QString path = folder.filePath(QStringLiteral("receiver.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"json({"firmware": "enigma2", "streamPlaylist": false,
+        "relayWhitelist": ["1:0:19:283D:3FB:1:C00000:0:0:0:"],
+        "https": {"certificate": "receiver.pem", "key": "receiver.key", "login": false},
+        "auth": {"web": false, "stream": true, "relay": true,
+                 "streamUser": "streamer", "streamPassword": "s3cret"},
+        "bouquets": [{"name": "Favourites (TV)", "id": "favourites", "channels": [
+            {"name": "Das Erste HD", "alternatives": [
+                {"name": "Das Erste HD", "reference": "1:0:19:283D:3FB:1:C00000:0:0:0:"},
+                {"name": "Kabelio Das Erste", "reference": "1:0:19:84:1644:13E:820000:0:0:0:"}]}]}],
+        "faults": [{"service": "relay", "kind": "status", "status": 503}]})json");
+    file.close();
+
+    const Scenario s = Scenario::fromFile(path);
+    QVERIFY2(s.isValid(), qPrintable(s.loadError));
+    QVERIFY(!s.streamPlaylist);
+    QCOMPARE(s.relayWhitelist, QStringList{DasErste});
+    QCOMPARE(s.https.certificateFile, receiver.certificateFile);
+    QCOMPARE(s.https.keyFile, receiver.keyFile);
+    QVERIFY(!s.https.login);
+    QVERIFY(s.auth.relay);
+    QCOMPARE(s.auth.streamLoginUser(), QStringLiteral("streamer"));
+    QCOMPARE(s.auth.streamLoginPassword(), QStringLiteral("s3cret"));
+    QCOMPARE(s.faults.first().service, Service::Relay);
+    const Channel &group = s.bouquets.first().channels.first();
+    QVERIFY(group.isAlternativeGroup());
+    QCOMPARE(
+        group.reference,
+        QStringLiteral("1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                       "\"alternatives.1_0_19_283D_3FB_1_C00000_0_0_0_.tv\" ORDER BY bouquet"));
+    QCOMPARE(s.currentChannel, DasErste);
+    QCOMPARE(s.resolveChannel(group.reference)->name, QStringLiteral("Das Erste HD"));
+
+    ReceiverSim sim(s);
+    QVERIFY2(sim.start(QHostAddress(QStringLiteral("127.0.3.80")), Ports{0, 0, 0, 0, 0}),
+             qPrintable(sim.errorString()));
+    const auto playlist =
+        fetch(trusting(sim.httpsUrl(QStringLiteral("/web/stream.m3u")), {receiver.certificate}));
+    QCOMPARE(playlist.status, 404);
+    QCOMPARE(fetch(sim.relayUrl(QLatin1Char('/') + DasErste, true)).status, 503);
+}
+
+void TestReceiverSimHttps::programOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected"); // in the output; "usage: ..." = exit status 1
+    QTest::newRow("all ports")
+        << QStringList{QStringLiteral("--https-port"),  QStringLiteral("0"),
+                       QStringLiteral("--relay-port"),  QStringLiteral("0"),
+                       QStringLiteral("--stream-auth"), QStringLiteral("streamer:s3cret"),
+                       QStringLiteral("--tls-cert"),    QStringLiteral("CERT"),
+                       QStringLiteral("--tls-key"),     QStringLiteral("KEY")}
+        << "web interface over HTTPS on port ";
+    QTest::newRow("certificate without key")
+        << QStringList{QStringLiteral("--tls-cert"), QStringLiteral("CERT")}
+        << "usage: --tls-cert and --tls-key go together";
+    QTest::newRow("stream login without user")
+        << QStringList{QStringLiteral("--stream-auth"), QStringLiteral(":x")}
+        << "usage: --stream-auth takes USER:PASSWORD";
+}
+
+void TestReceiverSimHttps::programOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    arguments.replaceInStrings(QStringLiteral("CERT"), receiver.certificateFile);
+    arguments.replaceInStrings(QStringLiteral("KEY"), receiver.keyFile);
+    arguments << QStringLiteral("--example") << QStringLiteral("enigma2")
+              << QStringLiteral("--address") << QStringLiteral("127.0.3.83")
+              << QStringLiteral("--web-port") << QStringLiteral("0")
+              << QStringLiteral("--telnet-port") << QStringLiteral("0")
+              << QStringLiteral("--stream-port") << QStringLiteral("0");
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(RECEIVER_SIM_PROGRAM), arguments);
+    const bool usage = expected.startsWith(QLatin1String("usage: "));
+    if (usage) {
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY2(program.readAll().contains(expected.mid(7).toUtf8()), qPrintable(expected));
+        return;
+    }
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += program.readAll()).contains("ready"), 10000);
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QVERIFY2(output.contains(expected.toUtf8()), output.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReceiverSimHttps)
