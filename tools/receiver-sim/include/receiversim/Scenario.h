@@ -54,9 +54,9 @@ struct Channel
     bool marker = false; // a separator line of the bouquet: listed, never playable
     // Enigma2 alternatives: a bouquet entry whose reference begins "1:134:" stands for these
     // services (the receiver picks the first); the stream port cannot play the entry itself.
-    // A missing reference is made as the receiver names the group:
-    // 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "alternatives.<first service, ':' as '_'>.tv" ORDER BY
-    // bouquet
+    // A missing reference is made as the receiver names the group, from its first service
+    // (":" as "_"): 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "alternatives.1_0_19_..._.tv" ORDER BY
+    // bouquet.
     QList<Channel> alternatives;
     bool isAlternativeGroup() const { return !alternatives.isEmpty(); }
     Pids pids;
@@ -138,8 +138,8 @@ struct Scenario
         QString streamUser;
         QString streamPassword;
 
-        // The stream relay asks for the stream port's login too (a receiver's relay asks for
-        // none, and the newer web interface writes no user part into a relay address).
+        // true: the stream relay asks for the stream port's login too (a receiver's relay asks
+        // for none, and the newer web interface writes no user part into a relay address).
         bool relay = false;
 
         const QString &streamLoginUser() const { return streamUser.isEmpty() ? user : streamUser; }
