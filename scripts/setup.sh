@@ -12,7 +12,7 @@ packages=(
   gnome-keyring libsecret-tools dbus dbus-x11
   busybox-static telnet xterm
   util-linux procps
-  librsvg2-bin desktop-file-utils appstream dpkg-dev
+  librsvg2-bin desktop-file-utils appstream dpkg-dev openssl
 )
 
 missing=()

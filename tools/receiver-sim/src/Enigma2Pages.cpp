@@ -33,19 +33,25 @@ QHash<QString, ReceiverSim::Private::PageHandler> ReceiverSim::Private::enigma2R
 
 const ReceiverSim::Private::WebDialect &ReceiverSim::Private::openWebifDialect()
 {
-    static const WebDialect dialect{
-        e2ContentType(WebInterface::OpenWebif),
-        joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::OpenWebif)),
-        &Private::pageE2NotFound};
+    static const WebDialect dialect = [] {
+        WebDialect d{e2ContentType(WebInterface::OpenWebif),
+                     joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::OpenWebif)),
+                     &Private::pageE2NotFound};
+        d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pageStreamPlaylist);
+        return d;
+    }();
     return dialect;
 }
 
 const ReceiverSim::Private::WebDialect &ReceiverSim::Private::dreamWebInterfaceDialect()
 {
-    static const WebDialect dialect{
-        e2ContentType(WebInterface::DreamWebInterface),
-        joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
-        &Private::pageE2NotFound};
+    static const WebDialect dialect = [] {
+        WebDialect d{e2ContentType(WebInterface::DreamWebInterface),
+                     joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
+                     &Private::pageE2NotFound};
+        d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pagePlainStreamPlaylist);
+        return d;
+    }();
     return dialect;
 }
 
@@ -60,6 +66,10 @@ void ReceiverSim::Private::pageGetServices(const ReceivedRequest &r, HttpRespons
     } else if (const Bouquet *b = scenario.findBouquet(sRef)) {
         entries.reserve(b->channels.size());
         for (const Channel &c : b->channels)
+            entries.append({c.reference, c.name});
+    } else if (const Channel *group = scenario.findChannel(sRef);
+               group && group->isAlternativeGroup()) {
+        for (const Channel &c : group->alternatives)
             entries.append({c.reference, c.name});
     }
     resp.body = e2ServiceList(scenario.webInterface, entries);
@@ -147,6 +157,64 @@ void ReceiverSim::Private::pageRemoteControl(const ReceivedRequest &r, HttpRespo
     }
     resp.body =
         e2RemoteControl(wi, true, QStringLiteral("RC command '%1' has been issued").arg(command));
+}
+
+QByteArray ReceiverSim::Private::streamAddress(const QString &userPart, int port,
+                                               const QString &reference) const
+{
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
+                             : address.toString();
+    const QString user = userPart.isEmpty() ? QString() : userPart + QLatin1Char('@');
+    return QStringLiteral("http://%1%2:%3/%4").arg(user, host).arg(port).arg(reference).toUtf8();
+}
+
+// The newer web interface's playlist: the stream port's address of the channel with its
+// program number. With a stream login on, the account it was asked with goes into the address:
+// the root account (and everyone when the web interface has no login) as its web session
+// ("-sid:..."), which only the web interface itself understands; other accounts in clear.
+void ReceiverSim::Private::pageStreamPlaylist(const ReceivedRequest &r, HttpResponse &resp)
+{
+    if (!scenario.streamPlaylist) {
+        pageE2NotFound(r, resp);
+        return;
+    }
+    // An alternative group is resolved to the service the receiver would pick.
+    const QString requested = r.query.value(QStringLiteral("ref"));
+    const Channel *group = scenario.findChannel(requested);
+    const QString reference =
+        group && group->isAlternativeGroup() ? group->alternatives.first().reference : requested;
+    const QString name = r.query.contains(QStringLiteral("name"))
+                             ? r.query.value(QStringLiteral("name"))
+                             : (group ? group->name : QString());
+    // A whitelisted channel goes through the relay, which asks for no login.
+    const bool relay = offered(RelayPort) && relayServes(reference);
+    QString userPart;
+    if (scenario.auth.stream && !relay) {
+        if (scenario.auth.web && r.user != QLatin1String("root"))
+            userPart = r.user + QLatin1Char(':') + r.password;
+        else
+            userPart = QStringLiteral("-sid:") + sessionId;
+    }
+    bool ok = false;
+    const int program = reference.section(QLatin1Char(':'), 3, 3).toInt(&ok, 16);
+    resp.contentType = e2StreamPlaylistContentType(WebInterface::OpenWebif);
+    resp.body =
+        e2StreamPlaylist(WebInterface::OpenWebif, name, ok ? program : 0,
+                         streamAddress(userPart, ports[relay ? RelayPort : StreamPort], reference));
+}
+
+// The older web interface's playlist: the reference echoed as sent on the stream port.
+void ReceiverSim::Private::pagePlainStreamPlaylist(const ReceivedRequest &r, HttpResponse &resp)
+{
+    if (!scenario.streamPlaylist) {
+        pageE2NotFound(r, resp);
+        return;
+    }
+    resp.contentType = e2StreamPlaylistContentType(WebInterface::DreamWebInterface);
+    resp.body = e2StreamPlaylist(
+        WebInterface::DreamWebInterface, QString(), -1,
+        streamAddress(QString(), ports[StreamPort], r.query.value(QStringLiteral("ref"))));
 }
 
 void ReceiverSim::Private::pageE2NotFound(const ReceivedRequest &, HttpResponse &resp)

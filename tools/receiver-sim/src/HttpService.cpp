@@ -15,11 +15,12 @@ constexpr int MaxHeadBytes = 64 * 1024;
 
 } // namespace
 
-void ReceiverSim::Private::startHttp(QTcpSocket *socket, Service s, int id)
+void ReceiverSim::Private::startHttp(QTcpSocket *socket, Service s, bool secure, int id)
 {
     auto conn = std::make_shared<HttpConn>();
     conn->socket = socket;
     conn->service = s;
+    conn->secure = secure;
     conn->id = id;
     connect(socket, &QTcpSocket::readyRead, this, [this, conn] { readHttp(conn); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -58,7 +59,7 @@ void ReceiverSim::Private::readHttp(const std::shared_ptr<HttpConn> &conn)
 
 QByteArray ReceiverSim::Private::httpVersion(Service s) const
 {
-    if (s == Service::Stream || scenario.firmware == Firmware::Enigma1)
+    if (s != Service::Web || scenario.firmware == Firmware::Enigma1)
         return "HTTP/1.0";
     return "HTTP/1.1";
 }
@@ -109,10 +110,8 @@ void ReceiverSim::Private::handleRequest(const std::shared_ptr<HttpConn> &conn,
         r.user = colon < 0 ? decoded : decoded.left(colon);
         r.password = colon < 0 ? QString() : decoded.mid(colon + 1);
     }
-    const bool authNeeded =
-        conn->service == Service::Web ? scenario.auth.web : scenario.auth.stream;
-    r.authorized = !authNeeded || (r.hasCredentials && r.user == scenario.auth.user &&
-                                   r.password == scenario.auth.password);
+    r.secure = conn->secure;
+    r.authorized = loginAccepted(r);
     r.received = QDateTime::currentDateTimeUtc();
     r.elapsedMs = clock.elapsed();
     const qint64 seq = addRecord(r);
@@ -157,6 +156,22 @@ void ReceiverSim::Private::handleRequest(const std::shared_ptr<HttpConn> &conn,
         proceed();
 }
 
+// The web port asks for the web interface's login; the stream port for its own, which the
+// receiver checks against its system accounts, so the web session the playlist may name
+// ("-sid:...") is refused there as by the receiver's stream server.
+bool ReceiverSim::Private::loginAccepted(const ReceivedRequest &r) const
+{
+    const Scenario::Auth &a = scenario.auth;
+    if (r.service == Service::Web) {
+        const bool asks = a.web || (r.secure && scenario.https.login);
+        return !asks || (r.hasCredentials && r.user == a.user && r.password == a.password);
+    }
+    if (r.service == Service::Relay && !a.relay)
+        return true;
+    return !a.stream || (r.hasCredentials && r.user == a.streamLoginUser() &&
+                         r.password == a.streamLoginPassword());
+}
+
 QByteArray ReceiverSim::Private::realm() const
 {
     if (!scenario.auth.realm.isEmpty())
@@ -182,7 +197,7 @@ void ReceiverSim::Private::answer(const std::shared_ptr<HttpConn> &conn, const R
         return;
     }
 
-    if (conn->service == Service::Stream) {
+    if (conn->service == Service::Stream || conn->service == Service::Relay) {
         answerStream(socket, conn->id, r, seq, fault);
         return;
     }

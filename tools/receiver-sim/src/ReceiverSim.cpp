@@ -4,6 +4,12 @@
 #include "SimPrivate.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSslKey>
+#include <QSslServer>
+
+#include <optional>
 
 namespace receiversim {
 
@@ -18,51 +24,108 @@ QString serviceName(Service service)
         return QStringLiteral("stream");
     case Service::Telnet:
         return QStringLiteral("telnet");
+    case Service::Relay:
+        return QStringLiteral("relay");
     }
     return QString();
 }
 
-namespace {
-
-int serviceIndex(Service s)
-{
-    return int(s);
-}
-
-} // namespace
-
 // --- set-up ------------------------------------------------------------------------------------
 
-int ReceiverSim::Private::defaultPort(Service s) const
+Service ReceiverSim::Private::serviceOf(Listener l)
 {
-    switch (s) {
-    case Service::Web:
+    switch (l) {
+    case StreamPort:
+        return Service::Stream;
+    case TelnetPort:
+        return Service::Telnet;
+    case RelayPort:
+        return Service::Relay;
+    default:
+        return Service::Web;
+    }
+}
+
+int ReceiverSim::Private::defaultPort(Listener l) const
+{
+    switch (l) {
+    case WebPort:
         return 80;
-    case Service::Telnet:
+    case TelnetPort:
         return 23;
-    case Service::Stream:
+    case StreamPort:
         return scenario.firmware == Firmware::Enigma1 ? 31339 : 8001;
+    case RelayPort:
+        return 17999;
+    case HttpsPort:
+        return 443;
+    case ListenerCount:
+        break;
     }
     return 0;
 }
 
-bool ReceiverSim::Private::listen(Service s)
+bool ReceiverSim::Private::offered(Listener l) const
 {
-    QTcpServer *&server = servers[serviceIndex(s)];
-    if (!server) {
+    if (l == RelayPort)
+        return scenario.firmware == Firmware::Enigma2 && !scenario.relayWhitelist.isEmpty();
+    if (l == HttpsPort)
+        return scenario.firmware == Firmware::Enigma2 && scenario.https.isOn();
+    return true;
+}
+
+bool ReceiverSim::Private::loadTls()
+{
+    if (!offered(HttpsPort))
+        return true;
+    QFile certificateFile(scenario.https.certificateFile);
+    QFile keyFile(scenario.https.keyFile);
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read the HTTPS certificate or key: %1")
+                    .arg(certificateFile.isOpen() ? keyFile.errorString()
+                                                  : certificateFile.errorString());
+        return false;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(certificateFile.readAll());
+    const QByteArray pem = keyFile.readAll();
+    QSslKey key(pem, QSsl::Rsa);
+    if (key.isNull())
+        key = QSslKey(pem, QSsl::Ec);
+    if (chain.isEmpty() || key.isNull()) {
+        error = QStringLiteral("%1 holds no PEM certificate or %2 no unencrypted RSA or EC key")
+                    .arg(scenario.https.certificateFile, scenario.https.keyFile);
+        return false;
+    }
+    tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone); // clients show no certificate
+    return true;
+}
+
+bool ReceiverSim::Private::listen(Listener l)
+{
+    QTcpServer *&server = servers[l];
+    if (!server && l == HttpsPort) {
+        auto *secure = new QSslServer(this);
+        secure->setSslConfiguration(tls);
+        // Its connections are pending only once the handshake is done.
+        connect(secure, &QSslServer::pendingConnectionAvailable, this, [this, l] { accept(l); });
+        server = secure;
+    } else if (!server) {
         server = new QTcpServer(this);
-        connect(server, &QTcpServer::newConnection, this, [this, s] { accept(s); });
+        connect(server, &QTcpServer::newConnection, this, [this, l] { accept(l); });
     }
     if (server->isListening())
         return true;
-    if (!server->listen(address, quint16(ports[serviceIndex(s)]))) {
+    if (!server->listen(address, quint16(ports[l]))) {
         error = QStringLiteral("cannot listen for %1 on %2 port %3: %4")
-                    .arg(serviceName(s), address.toString())
-                    .arg(ports[serviceIndex(s)])
+                    .arg(serviceName(serviceOf(l)), address.toString())
+                    .arg(ports[l])
                     .arg(server->errorString());
         return false;
     }
-    ports[serviceIndex(s)] = server->serverPort();
+    ports[l] = server->serverPort();
     return true;
 }
 
@@ -70,27 +133,29 @@ void ReceiverSim::Private::updateListeners()
 {
     if (!running)
         return;
-    for (Service s : {Service::Web, Service::Stream, Service::Telnet}) {
-        QTcpServer *server = servers[serviceIndex(s)];
-        const bool refuse = serviceRefused(s);
+    for (Listener l : AllListeners) {
+        if (!offered(l))
+            continue;
+        QTcpServer *server = servers[l];
+        const bool refuse = serviceRefused(serviceOf(l));
         if (refuse && server && server->isListening())
             server->close();
-        else if (!refuse && !(server && server->isListening()) && !listen(s))
+        else if (!refuse && !(server && server->isListening()) && !listen(l))
             qWarning("receiver-sim: %s", qPrintable(error));
     }
 }
 
-void ReceiverSim::Private::accept(Service s)
+void ReceiverSim::Private::accept(Listener l)
 {
-    QTcpServer *server = servers[serviceIndex(s)];
+    QTcpServer *server = servers[l];
     while (server && server->hasPendingConnections()) {
         QTcpSocket *socket = server->nextPendingConnection();
         socket->setParent(this);
         const int id = nextConnection++;
-        if (s == Service::Telnet)
+        if (l == TelnetPort)
             startTelnet(socket, id);
         else
-            startHttp(socket, s, id);
+            startHttp(socket, serviceOf(l), l == HttpsPort, id);
     }
 }
 
@@ -138,10 +203,11 @@ double ReceiverSim::Private::now() const
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
+// An alternative group switches to its first service, as the receiver picks one.
 bool ReceiverSim::Private::setCurrent(const QString &reference)
 {
-    const Channel *c = scenario.findChannel(reference);
-    if (!c || c->marker)
+    const Channel *c = scenario.resolveChannel(reference);
+    if (!c)
         return false;
     if (c->reference != current) {
         current = c->reference;
@@ -202,6 +268,10 @@ ReceiverSim::ReceiverSim(Scenario scenario, QObject *parent)
     d->standby = d->scenario.standby;
     d->pda = d->scenario.pdaMode;
     d->faults = d->scenario.faults;
+    QByteArray session(32, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(session.data()),
+                                          session.size() / 4);
+    d->sessionId = QString::fromLatin1(session.toHex());
     d->clock.start();
     d->streamTimer.setTimerType(Qt::PreciseTimer);
     connect(&d->streamTimer, &QTimer::timeout, d.get(), [this] { d->pumpStreams(); });
@@ -220,27 +290,28 @@ bool ReceiverSim::start(const QHostAddress &address, Ports ports)
         d->error = d->scenario.loadError;
         return false;
     }
-    if (!d->loadSample())
+    if (!d->loadSample() || !d->loadTls())
         return false;
     d->address = address;
-    const int requested[3] = {ports.web, ports.stream, ports.telnet};
-    for (Service s : {Service::Web, Service::Stream, Service::Telnet}) {
-        const int i = serviceIndex(s);
-        d->ports[i] = requested[i] < 0 ? d->defaultPort(s) : requested[i];
-    }
+    const int requested[Private::ListenerCount] = {ports.web, ports.stream, ports.telnet,
+                                                   ports.relay, ports.https};
+    for (Private::Listener l : Private::AllListeners)
+        d->ports[l] = !d->offered(l) ? 0 : requested[l] < 0 ? d->defaultPort(l) : requested[l];
     d->running = true;
-    for (Service s : {Service::Web, Service::Stream, Service::Telnet}) {
-        const bool refuse = d->serviceRefused(s);
-        if (refuse && d->ports[serviceIndex(s)] != 0)
+    for (Private::Listener l : Private::AllListeners) {
+        if (!d->offered(l))
             continue;
-        if (!d->listen(s)) {
+        const bool refuse = d->serviceRefused(Private::serviceOf(l));
+        if (refuse && d->ports[l] != 0)
+            continue;
+        if (!d->listen(l)) {
             const QString why = d->error;
             d->stopAll();
             d->error = why;
             return false;
         }
         if (refuse) // a free port that refuses connections
-            d->servers[serviceIndex(s)]->close();
+            d->servers[l]->close();
     }
     return true;
 }
@@ -264,28 +335,44 @@ QHostAddress ReceiverSim::address() const
 }
 int ReceiverSim::webPort() const
 {
-    return d->ports[serviceIndex(Service::Web)];
+    return d->ports[Private::WebPort];
 }
 int ReceiverSim::streamPort() const
 {
-    return d->ports[serviceIndex(Service::Stream)];
+    return d->ports[Private::StreamPort];
 }
 int ReceiverSim::telnetPort() const
 {
-    return d->ports[serviceIndex(Service::Telnet)];
+    return d->ports[Private::TelnetPort];
+}
+int ReceiverSim::relayPort() const
+{
+    return d->ports[Private::RelayPort];
+}
+int ReceiverSim::httpsPort() const
+{
+    return d->ports[Private::HttpsPort];
 }
 
-static QUrl makeUrl(const QHostAddress &address, int port, const QString &pathAndQuery,
-                    const Scenario::Auth *auth)
+namespace {
+
+struct Login
+{
+    QString user;
+    QString password;
+};
+
+QUrl makeUrl(const QString &scheme, const QHostAddress &address, int port, int schemePort,
+             const QString &pathAndQuery, const std::optional<Login> &login)
 {
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(scheme);
     url.setHost(address.toString());
-    if (port != 80)
+    if (port != schemePort)
         url.setPort(port);
-    if (auth) {
-        url.setUserName(auth->user);
-        url.setPassword(auth->password);
+    if (login) {
+        url.setUserName(login->user);
+        url.setPassword(login->password);
     }
     const qsizetype q = pathAndQuery.indexOf(QLatin1Char('?'));
     const QString path = q < 0 ? pathAndQuery : pathAndQuery.left(q);
@@ -295,16 +382,43 @@ static QUrl makeUrl(const QHostAddress &address, int port, const QString &pathAn
     return url;
 }
 
+} // namespace
+
 QUrl ReceiverSim::webUrl(const QString &pathAndQuery, bool withCredentials) const
 {
-    return makeUrl(d->address, webPort(), pathAndQuery,
-                   withCredentials ? &d->scenario.auth : nullptr);
+    const Scenario::Auth &a = d->scenario.auth;
+    return makeUrl(QStringLiteral("http"), d->address, webPort(), 80, pathAndQuery,
+                   withCredentials ? std::optional<Login>({a.user, a.password}) : std::nullopt);
 }
 
 QUrl ReceiverSim::streamUrl(const QString &pathAndQuery, bool withCredentials) const
 {
-    return makeUrl(d->address, streamPort(), pathAndQuery,
-                   withCredentials ? &d->scenario.auth : nullptr);
+    const Scenario::Auth &a = d->scenario.auth;
+    return makeUrl(QStringLiteral("http"), d->address, streamPort(), 80, pathAndQuery,
+                   withCredentials
+                       ? std::optional<Login>({a.streamLoginUser(), a.streamLoginPassword()})
+                       : std::nullopt);
+}
+
+QString ReceiverSim::sessionId() const
+{
+    return d->sessionId;
+}
+
+QUrl ReceiverSim::relayUrl(const QString &pathAndQuery, bool withCredentials) const
+{
+    const Scenario::Auth &a = d->scenario.auth;
+    return makeUrl(QStringLiteral("http"), d->address, relayPort(), 80, pathAndQuery,
+                   withCredentials
+                       ? std::optional<Login>({a.streamLoginUser(), a.streamLoginPassword()})
+                       : std::nullopt);
+}
+
+QUrl ReceiverSim::httpsUrl(const QString &pathAndQuery, bool withCredentials) const
+{
+    const Scenario::Auth &a = d->scenario.auth;
+    return makeUrl(QStringLiteral("https"), d->address, httpsPort(), 443, pathAndQuery,
+                   withCredentials ? std::optional<Login>({a.user, a.password}) : std::nullopt);
 }
 
 const Scenario &ReceiverSim::scenario() const

@@ -123,9 +123,31 @@ void completeScenario(Scenario &scenario)
             if (c.pids.pmt >= 0)
                 usedPmts.insert(c.pids.pmt);
 
+    int nextPmt = 0x40;
+    auto completePids = [&](Channel &c) {
+        const bool radio =
+            parseReference(c.reference).data[0] == 2 || parseReference(c.reference).data[0] == 0xa;
+        if (c.pids.pmt < 0) {
+            while (usedPmts.contains(nextPmt))
+                nextPmt += 0x10;
+            if (nextPmt > 0x1f00)
+                nextPmt = 0x40;
+            c.pids.pmt = nextPmt;
+            usedPmts.insert(nextPmt);
+            nextPmt += 0x10;
+        }
+        if (c.pids.video < 0 && !radio)
+            c.pids.video = c.pids.pmt + 1;
+        if (c.pids.audio < 0)
+            c.pids.audio = c.pids.pmt + 2;
+        if (c.pids.pcr < 0)
+            c.pids.pcr = radio ? c.pids.audio : c.pids.video;
+        if (c.pids.teletext < 0 && !radio)
+            c.pids.teletext = c.pids.pmt + 3;
+    };
+
     int markerNumber = 0;
     int bouquetNumber = 0;
-    int nextPmt = 0x40;
     for (Bouquet &b : scenario.bouquets) {
         ++bouquetNumber;
         if (b.reference.isEmpty()) {
@@ -137,6 +159,16 @@ void completeScenario(Scenario &scenario)
                     QStringLiteral("bouquet%1").arg(bouquetNumber));
         }
         for (Channel &c : b.channels) {
+            if (c.isAlternativeGroup()) {
+                if (c.reference.isEmpty())
+                    c.reference = QStringLiteral("1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                                                 "\"alternatives.%1.tv\" ORDER BY bouquet")
+                                      .arg(QString(c.alternatives.first().reference)
+                                               .replace(QLatin1Char(':'), QLatin1Char('_')));
+                for (Channel &a : c.alternatives)
+                    completePids(a);
+                continue;
+            }
             if (c.marker) {
                 ++markerNumber;
                 if (c.reference.isEmpty()) {
@@ -150,33 +182,14 @@ void completeScenario(Scenario &scenario)
                 }
                 continue;
             }
-            const bool radio = parseReference(c.reference).data[0] == 2 ||
-                               parseReference(c.reference).data[0] == 0xa;
-            if (c.pids.pmt < 0) {
-                while (usedPmts.contains(nextPmt))
-                    nextPmt += 0x10;
-                if (nextPmt > 0x1f00)
-                    nextPmt = 0x40;
-                c.pids.pmt = nextPmt;
-                usedPmts.insert(nextPmt);
-                nextPmt += 0x10;
-            }
-            if (c.pids.video < 0 && !radio)
-                c.pids.video = c.pids.pmt + 1;
-            if (c.pids.audio < 0)
-                c.pids.audio = c.pids.pmt + 2;
-            if (c.pids.pcr < 0)
-                c.pids.pcr = radio ? c.pids.audio : c.pids.video;
-            if (c.pids.teletext < 0 && !radio)
-                c.pids.teletext = c.pids.pmt + 3;
+            completePids(c);
         }
     }
-    if (scenario.currentChannel.isEmpty() || !scenario.findChannel(scenario.currentChannel) ||
-        scenario.findChannel(scenario.currentChannel)->marker) {
+    if (const Channel *c = scenario.resolveChannel(scenario.currentChannel)) {
+        scenario.currentChannel = c->reference;
+    } else {
         const auto playable = scenario.playableChannels();
         scenario.currentChannel = playable.isEmpty() ? QString() : playable.first()->reference;
-    } else {
-        scenario.currentChannel = scenario.findChannel(scenario.currentChannel)->reference;
     }
 }
 
@@ -213,7 +226,20 @@ const Channel *Scenario::findChannel(const QString &reference) const
         for (const Channel &c : b.channels)
             if (normalizedReference(c.reference) == wanted)
                 return &c;
+    for (const Bouquet &b : bouquets)
+        for (const Channel &c : b.channels)
+            for (const Channel &a : c.alternatives)
+                if (normalizedReference(a.reference) == wanted)
+                    return &a;
     return nullptr;
+}
+
+const Channel *Scenario::resolveChannel(const QString &reference) const
+{
+    const Channel *c = findChannel(reference);
+    if (c && c->isAlternativeGroup())
+        c = &c->alternatives.first();
+    return c && !c->marker ? c : nullptr;
 }
 
 const Bouquet *Scenario::findBouquet(const QString &reference) const
@@ -229,12 +255,19 @@ QList<const Channel *> Scenario::playableChannels() const
 {
     QList<const Channel *> list;
     QSet<QString> seen;
+    auto add = [&](const Channel &c) {
+        if (!c.marker && !seen.contains(normalizedReference(c.reference))) {
+            seen.insert(normalizedReference(c.reference));
+            list.append(&c);
+        }
+    };
     for (const Bouquet &b : bouquets)
-        for (const Channel &c : b.channels)
-            if (!c.marker && !seen.contains(normalizedReference(c.reference))) {
-                seen.insert(normalizedReference(c.reference));
-                list.append(&c);
-            }
+        for (const Channel &c : b.channels) {
+            if (!c.isAlternativeGroup())
+                add(c);
+            for (const Channel &a : c.alternatives)
+                add(a);
+        }
     return list;
 }
 
@@ -301,6 +334,8 @@ bool readService(const QString &text, Service *service)
         *service = Service::Stream;
     else if (t == QLatin1String("telnet"))
         *service = Service::Telnet;
+    else if (t == QLatin1String("relay"))
+        *service = Service::Relay;
     else
         return false;
     return true;
@@ -323,6 +358,35 @@ bool readFaultKind(const QString &text, FaultKind *kind)
     return true;
 }
 
+Channel readChannel(const QJsonObject &co, qint64 now)
+{
+    Channel c;
+    c.name = co.value(QLatin1String("name")).toString();
+    c.reference = co.value(QLatin1String("reference")).toString();
+    c.provider = co.value(QLatin1String("provider")).toString();
+    c.marker = co.value(QLatin1String("marker")).toBool(false);
+    const QJsonObject po = co.value(QLatin1String("pids")).toObject();
+    c.pids.pmt = readPid(po.value(QLatin1String("pmt")));
+    c.pids.video = readPid(po.value(QLatin1String("video")));
+    c.pids.audio = readPid(po.value(QLatin1String("audio")));
+    c.pids.pcr = readPid(po.value(QLatin1String("pcr")));
+    c.pids.teletext = readPid(po.value(QLatin1String("teletext")));
+    for (const QJsonValue &ev : co.value(QLatin1String("events")).toArray()) {
+        const QJsonObject eo = ev.toObject();
+        Event e;
+        e.title = eo.value(QLatin1String("title")).toString();
+        e.description = eo.value(QLatin1String("description")).toString();
+        e.extendedDescription = eo.value(QLatin1String("extended")).toString();
+        e.durationSeconds = eo.value(QLatin1String("duration")).toInt(0);
+        if (eo.contains(QLatin1String("start")))
+            e.start = qint64(eo.value(QLatin1String("start")).toDouble());
+        else
+            e.start = now + qint64(eo.value(QLatin1String("startOffset")).toDouble());
+        c.events.append(e);
+    }
+    return c;
+}
+
 } // namespace
 
 Scenario Scenario::fromFile(const QString &path)
@@ -334,11 +398,15 @@ Scenario Scenario::fromFile(const QString &path)
         return s;
     }
     Scenario s = fromJson(file.readAll());
-    if (!s.isValid())
+    if (!s.isValid()) {
         s.loadError = path + QStringLiteral(": ") + s.loadError;
-    else if (!s.streamFile.isEmpty() && !s.streamFile.startsWith(QLatin1Char(':')) &&
-             QFileInfo(s.streamFile).isRelative())
-        s.streamFile = QFileInfo(path).absoluteDir().filePath(s.streamFile);
+        return s;
+    }
+    // Files it names are relative to the scenario file.
+    for (QString *file : {&s.streamFile, &s.https.certificateFile, &s.https.keyFile})
+        if (!file->isEmpty() && !file->startsWith(QLatin1Char(':')) &&
+            QFileInfo(*file).isRelative())
+            *file = QFileInfo(path).absoluteDir().filePath(*file);
     return s;
 }
 
@@ -383,6 +451,15 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
     s.fixedNow = qint64(o.value(QLatin1String("now")).toDouble(0));
     s.streamFile = o.value(QLatin1String("streamFile")).toString();
     s.generatedEventDays = o.value(QLatin1String("generatedEventDays")).toInt(0);
+    s.streamPlaylist = o.value(QLatin1String("streamPlaylist")).toBool(true);
+    if (o.contains(QLatin1String("https"))) {
+        const QJsonObject h = o.value(QLatin1String("https")).toObject();
+        s.https.certificateFile = h.value(QLatin1String("certificate")).toString();
+        s.https.keyFile = h.value(QLatin1String("key")).toString();
+        s.https.login = h.value(QLatin1String("login")).toBool(true);
+    }
+    for (const QJsonValue &v : o.value(QLatin1String("relayWhitelist")).toArray())
+        s.relayWhitelist.append(v.toString());
     if (now == 0)
         now = s.fixedNow ? s.fixedNow : QDateTime::currentSecsSinceEpoch();
 
@@ -393,6 +470,9 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
         s.auth.user = a.value(QLatin1String("user")).toString(s.auth.user);
         s.auth.password = a.value(QLatin1String("password")).toString(s.auth.password);
         s.auth.realm = a.value(QLatin1String("realm")).toString();
+        s.auth.relay = a.value(QLatin1String("relay")).toBool(false);
+        s.auth.streamUser = a.value(QLatin1String("streamUser")).toString();
+        s.auth.streamPassword = a.value(QLatin1String("streamPassword")).toString();
     }
     if (o.contains(QLatin1String("telnet"))) {
         const QJsonObject t = o.value(QLatin1String("telnet")).toObject();
@@ -415,33 +495,17 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
                               : enigma2BouquetReference(bo.value(QLatin1String("id")).toString());
         for (const QJsonValue &cv : bo.value(QLatin1String("channels")).toArray()) {
             const QJsonObject co = cv.toObject();
-            Channel c;
-            c.name = co.value(QLatin1String("name")).toString();
-            c.reference = co.value(QLatin1String("reference")).toString();
-            c.provider = co.value(QLatin1String("provider")).toString();
-            c.marker = co.value(QLatin1String("marker")).toBool(false);
-            if (!c.marker && c.reference.isEmpty())
+            Channel c = readChannel(co, now);
+            for (const QJsonValue &av : co.value(QLatin1String("alternatives")).toArray())
+                c.alternatives.append(readChannel(av.toObject(), now));
+            for (const Channel &a : std::as_const(c.alternatives))
+                if (a.marker || a.reference.isEmpty())
+                    return fail(QStringLiteral("an alternative of \"%1\" is a marker or has no "
+                                               "reference")
+                                    .arg(c.name));
+            if (!c.marker && !c.isAlternativeGroup() && c.reference.isEmpty())
                 return fail(QStringLiteral("channel \"%1\" of bouquet \"%2\" has no reference")
                                 .arg(c.name, b.name));
-            const QJsonObject po = co.value(QLatin1String("pids")).toObject();
-            c.pids.pmt = readPid(po.value(QLatin1String("pmt")));
-            c.pids.video = readPid(po.value(QLatin1String("video")));
-            c.pids.audio = readPid(po.value(QLatin1String("audio")));
-            c.pids.pcr = readPid(po.value(QLatin1String("pcr")));
-            c.pids.teletext = readPid(po.value(QLatin1String("teletext")));
-            for (const QJsonValue &ev : co.value(QLatin1String("events")).toArray()) {
-                const QJsonObject eo = ev.toObject();
-                Event e;
-                e.title = eo.value(QLatin1String("title")).toString();
-                e.description = eo.value(QLatin1String("description")).toString();
-                e.extendedDescription = eo.value(QLatin1String("extended")).toString();
-                e.durationSeconds = eo.value(QLatin1String("duration")).toInt(0);
-                if (eo.contains(QLatin1String("start")))
-                    e.start = qint64(eo.value(QLatin1String("start")).toDouble());
-                else
-                    e.start = now + qint64(eo.value(QLatin1String("startOffset")).toDouble());
-                c.events.append(e);
-            }
             b.channels.append(c);
         }
         s.bouquets.append(b);
@@ -460,7 +524,7 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
         const QJsonObject fo = fv.toObject();
         Fault f;
         if (!readService(fo.value(QLatin1String("service")).toString(), &f.service))
-            return fail(QStringLiteral("fault: \"service\" must be web, stream or telnet"));
+            return fail(QStringLiteral("fault: \"service\" must be web, stream, telnet or relay"));
         if (!readFaultKind(fo.value(QLatin1String("kind")).toString(), &f.kind))
             return fail(QStringLiteral("fault: \"kind\" must be refuse, hang, delay, truncate, "
                                        "status or replace"));

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -33,6 +34,7 @@ public:
     {
         QPointer<QTcpSocket> socket;
         Service service = Service::Web;
+        bool secure = false; // on the HTTPS port
         int id = 0;
         QByteArray buffer;
         bool handled = false;
@@ -70,7 +72,12 @@ public:
         PageHandler notFound = nullptr;     // every other path (status 404)
     };
 
-    static constexpr int ServiceCount = 3;
+    // The ports the simulator listens on. The web interface may be on two (plain and TLS),
+    // both recorded as Service::Web.
+    enum Listener { WebPort, StreamPort, TelnetPort, RelayPort, HttpsPort, ListenerCount };
+    static constexpr Listener AllListeners[] = {WebPort, StreamPort, TelnetPort, RelayPort,
+                                                HttpsPort};
+    static Service serviceOf(Listener l);
 
     ReceiverSim *q;
     Scenario scenario;
@@ -78,10 +85,11 @@ public:
     bool standby = false;
     bool pda = false;
     QList<Fault> faults;
+    QString sessionId; // the web interface's session of the streaming account (64 hex digits)
 
     QHostAddress address;
-    std::array<int, ServiceCount> ports{};
-    std::array<QTcpServer *, ServiceCount> servers{};
+    std::array<int, ListenerCount> ports{};
+    std::array<QTcpServer *, ListenerCount> servers{};
     bool running = false;
     QString error;
     QElapsedTimer clock;
@@ -98,11 +106,14 @@ public:
     QTimer streamTimer;
 
     // --- set-up (ReceiverSim.cpp) --------------------------------------------------------------
-    int defaultPort(Service s) const;
-    bool listen(Service s);
+    int defaultPort(Listener l) const;
+    bool offered(Listener l) const; // whether this receiver has the port at all
+    bool listen(Listener l);
     void updateListeners();
-    void accept(Service s);
+    void accept(Listener l);
     void stopAll();
+    QSslConfiguration tls; // the HTTPS port's certificate and key
+    bool loadTls();
 
     // --- records (ReceiverSim.cpp) -------------------------------------------------------------
     qint64 addRecord(const ReceivedRequest &r);
@@ -124,12 +135,13 @@ public:
     void reset(QTcpSocket *socket); // the connection ends with RST
 
     // --- HTTP on the web and stream ports (HttpService.cpp) ------------------------------------
-    void startHttp(QTcpSocket *socket, Service s, int id);
+    void startHttp(QTcpSocket *socket, Service s, bool secure, int id);
     void readHttp(const std::shared_ptr<HttpConn> &conn);
     void handleRequest(const std::shared_ptr<HttpConn> &conn, const HttpRequest &request);
     void answer(const std::shared_ptr<HttpConn> &conn, const ReceivedRequest &r, qint64 seq,
                 const Fault *fault);
     QByteArray httpVersion(Service s) const;
+    bool loginAccepted(const ReceivedRequest &r) const;
     QByteArray realm() const;
     void writeSimple(QTcpSocket *socket, const QByteArray &version, int status,
                      const QByteArray &contentType, const QByteArray &body, qint64 seq);
@@ -150,6 +162,10 @@ public:
     void pagePowerState(const ReceivedRequest &r, HttpResponse &resp);
     void pageRemoteControl(const ReceivedRequest &r, HttpResponse &resp);
     void pageE2NotFound(const ReceivedRequest &r, HttpResponse &resp);
+    void pageStreamPlaylist(const ReceivedRequest &r, HttpResponse &resp);
+    void pagePlainStreamPlaylist(const ReceivedRequest &r, HttpResponse &resp);
+    // "http://[userPart@]address:port/reference" with the simulator's own address.
+    QByteArray streamAddress(const QString &userPart, int port, const QString &reference) const;
     // programme guide pages (EpgPages.cpp)
     static QHash<QString, PageHandler> enigma2EpgRoutes(WebInterface wi);
     void pageEpgNow(const ReceivedRequest &r, HttpResponse &resp);
@@ -171,6 +187,7 @@ public:
     void answerStream(QTcpSocket *socket, int id, const ReceivedRequest &r, qint64 seq,
                       const Fault *fault);
     bool e2StreamAllowed(const QString &path) const;
+    bool relayServes(const QString &reference) const; // on the relay's whitelist
     bool e1StreamAllowed(const QString &path) const;
     bool loadSample();
     qint64 nowUs() const { return clock.nsecsElapsed() / 1000; }

@@ -14,21 +14,47 @@
 //
 // Services and ports (defaults are the receiver's own; Ports overrides; 0 = any free port):
 //   web    80     Enigma2 /web/getservices[?sRef=], /web/subservices, /web/getcurrent,
-//                 /web/zap?sRef=, /web/powerstate[?newstate=], /web/remotecontrol?command=;
+//                 /web/zap?sRef=, /web/powerstate[?newstate=], /web/remotecontrol?command=,
+//                 /web/stream.m3u?ref=REF&name=NAME (the channel's stream address, below),
+//                 alternatives (Channel::alternatives, "1:134:..." entries) in getservices,
+//                 getservices?sRef=GROUP (its services), zap to a group (its first service);
 //                 Enigma1 /pda, /?mode=zap&path=..., /cgi-bin/streaminfo,
 //                 /cgi-bin/admin?command=...
 //   stream 8001   Enigma2: GET /<service reference, URL-decoded> -> 200 video/mpeg (the sample
 //                 looped at its own bit rate, time stamps continued), 400 for an unknown or
-//                 unplayable reference.
+//                 unplayable reference (a marker, an alternative group).
 //          31339  Enigma1: GET /0,PMT,VPID,APID[,PCR] (4 hex digits each, as the stream-info page
 //                 prints them; audio "0000" is accepted) -> 200 only for the current channel,
 //                 404 otherwise.
+//   https  443    Enigma2 with Scenario::https (certificate and key files): the web port's pages
+//                 over TLS, recorded as Service::Web with ReceivedRequest::secure; asks for the
+//                 web login unless https.login is false. Faults on Service::Web apply to it.
+//   relay  17999  Enigma2 with Scenario::relayWhitelist: GET /<reference> as on the stream port,
+//                 for the whitelisted channels only (others: 404); recorded as Service::Relay.
 //   telnet 23     "<host> login: ", "Password: ", then a shell prompt; every line is recorded;
 //                 "killall streamts" ends the Enigma1 stream connections (or answers
 //                 "killall: streamts: no process killed").
+// The stream playlist /web/stream.m3u (Enigma2; Scenario::streamPlaylist = false: 404):
+//   newer web interface (OpenWebif):
+//     "#EXTM3U \n#EXTVLCOPT:http-reconnect=true \n#EXTINF:-1,NAME\n#EXTVLCOPT:program=SID\n"
+//     "http://[USER@]ADDRESS:STREAMPORT/REF\n"
+//     SID = the reference's service id in decimal. A channel on the relay whitelist gets
+//     RELAYPORT (relayPort()) instead of STREAMPORT and no USER. USER only when auth.stream is on:
+//     the web session "-sid:" + sessionId() for the root account or when the web port asks for no
+//     login, "user:password" of the web login for other accounts.
+//   older web interface (WebInterface):
+//     "#EXTM3U \n#EXTVLCOPT--http-reconnect=true \nhttp://ADDRESS:STREAMPORT/REF\n"
+//     REF echoed as sent; no name, no program number.
+//   ADDRESS and STREAMPORT are always the simulator's own (address(), streamPort()).
 // HTTP Basic authentication: 401 with WWW-Authenticate when the scenario asks for it and the
-// request has no or wrong credentials (Qt's client then retries with the URL's user info, so
-// such a request shows up twice in requests(): first with status 401).
+// request has no or wrong credentials. The web port asks for auth.user/auth.password (when
+// auth.web), the stream port for its own login (when auth.stream: auth.streamUser and
+// auth.streamPassword, or the web login's when streamUser is empty), the relay for the stream
+// port's login only when auth.relay is on. The stream port never
+// takes the playlist's web session "-sid:SESSION", as a receiver's stream server checks only
+// its system accounts: a client must put the stream login in its place. Qt's client answers
+// a 401 by retrying with the URL's user info, so such a request shows up twice in requests():
+// first with status 401.
 #pragma once
 
 #include "receiversim/Scenario.h"
@@ -63,6 +89,7 @@ struct ReceivedRequest
     QDateTime received;      // wall-clock time of arrival (UTC)
     qint64 elapsedMs = 0;    // milliseconds since the simulator was made, monotonic
     int status = 0;          // HTTP status answered; 0 = not (yet) answered
+    bool secure = false;     // came to the web interface over HTTPS
 };
 
 // One line received on the telnet port.
@@ -83,6 +110,8 @@ struct Ports
     int web = -1;    // -1: the receiver's default (80)
     int telnet = -1; // -1: 23
     int stream = -1; // -1: 8001 (Enigma2) or 31339 (Enigma1)
+    int relay = -1;  // -1: 17999 (only with Scenario::relayWhitelist)
+    int https = -1;  // -1: 443 (only with Scenario::https)
 };
 
 class ReceiverSim : public QObject
@@ -105,11 +134,21 @@ public:
     int webPort() const;
     int streamPort() const;
     int telnetPort() const;
-    // "http://[user:password@]address[:port]" + path, for tests' own requests.
+    int relayPort() const; // 0 when the scenario has no relay
+    int httpsPort() const; // 0 when the scenario has no HTTPS
+    // "http://[user:password@]address[:port]" + path, for tests' own requests (the stream URL
+    // with the stream port's login).
     QUrl webUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
     QUrl streamUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
+    QUrl relayUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
+    // "https://[user:password@]address[:port]" + path on the HTTPS port.
+    QUrl httpsUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
 
     const Scenario &scenario() const;
+
+    // The newer web interface's session of the streaming account (64 hexadecimal digits, new
+    // for every simulator): what it writes as "-sid:SESSION" in the stream playlist's address.
+    QString sessionId() const;
 
     // What the receiver shows now. setCurrentChannel() is what its remote control does: it takes
     // a reference in any form (":" or "%3A", any letter case) of a playable channel and returns

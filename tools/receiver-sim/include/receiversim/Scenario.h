@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace receiversim {
 
@@ -17,8 +18,9 @@ enum class Firmware { Enigma1, Enigma2 };
 // white space, number formats and escaping (see shared/receiver-pages/SOURCES.md).
 enum class WebInterface { OpenWebif, DreamWebInterface };
 
-// The three services of a receiver.
-enum class Service { Web, Stream, Telnet };
+// The services of a receiver. Relay: the stream relay of encrypted channels (Enigma2, only
+// when the scenario has a relay whitelist).
+enum class Service { Web, Stream, Telnet, Relay };
 
 // Packet identifiers of a channel; -1 = absent (written "N/A" by Enigma2, "ffffffffh (-1d)" by
 // Enigma1).
@@ -50,6 +52,13 @@ struct Channel
     QString reference;
     QString provider;
     bool marker = false; // a separator line of the bouquet: listed, never playable
+    // Enigma2 alternatives: a bouquet entry whose reference begins "1:134:" stands for these
+    // services (the receiver picks the first); the stream port cannot play the entry itself.
+    // A missing reference is made as the receiver names the group, from its first service
+    // (":" as "_"): 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "alternatives.1_0_19_..._.tv" ORDER BY
+    // bouquet.
+    QList<Channel> alternatives;
+    bool isAlternativeGroup() const { return !alternatives.isEmpty(); }
     Pids pids;
     QList<Event> events; // events[0] is "now", events[1] is "next"; fewer means no EPG
 };
@@ -123,6 +132,21 @@ struct Scenario
         QString user = QStringLiteral("root");
         QString password = QStringLiteral("dreambox");
         QString realm; // empty: the firmware's own
+        // The stream port's own login, independent of the web port's (a receiver checks it
+        // against its system accounts). Empty streamUser: the same user and password as the
+        // web port. A web session user part ("-sid:...") is never accepted there.
+        QString streamUser;
+        QString streamPassword;
+
+        // true: the stream relay asks for the stream port's login too (a receiver's relay asks
+        // for none, and the newer web interface writes no user part into a relay address).
+        bool relay = false;
+
+        const QString &streamLoginUser() const { return streamUser.isEmpty() ? user : streamUser; }
+        const QString &streamLoginPassword() const
+        {
+            return streamUser.isEmpty() ? password : streamPassword;
+        }
     } auth;
 
     struct Telnet
@@ -135,6 +159,25 @@ struct Scenario
     } telnet;
 
     QList<Fault> faults;
+
+    // Enigma2's /web/stream.m3u; false: the page is absent (404), as on the oldest receivers.
+    bool streamPlaylist = true;
+    // The web interface over HTTPS (Enigma2; port 443): on when both files are given. The
+    // certificate and its key in PEM (the key unencrypted, RSA or EC). Files named in a
+    // scenario file are relative to it.
+    struct Https
+    {
+        QString certificateFile;
+        QString keyFile;
+        bool login = true; // the HTTPS port asks for the web login (auth.user, auth.password)
+                           // whatever auth.web says, as receivers usually do
+        bool isOn() const { return !certificateFile.isEmpty() && !keyFile.isEmpty(); }
+    } https;
+
+    // The channels the stream relay serves (references in any spelling). Not empty: the relay
+    // listens (Enigma2, port 17999) and the newer web interface's playlist gives their
+    // address on the relay port. Other channels: 404 from the relay.
+    QStringList relayWhitelist;
 
     QString streamFile;  // MPEG-TS looped on the stream port; empty = the built-in sample
     qint64 fixedNow = 0; // seconds since the epoch used as "now" in pages; 0 = the real clock
@@ -156,10 +199,14 @@ struct Scenario
     // text, umlauts, "&" and Cyrillic; every 100th entry is a marker. Returns its reference.
     QString addGeneratedBouquet(int count, const QString &name = QString());
 
-    // The channel with this reference (":" or "%3A" form, any letter case), or nullptr.
+    // The channel with this reference (":" or "%3A" form, any letter case), or nullptr; also
+    // finds alternative groups and the services in them.
     const Channel *findChannel(const QString &reference) const;
+    // The service a reference plays: the channel itself, or an alternative group's first
+    // service; nullptr for markers and unknown references.
+    const Channel *resolveChannel(const QString &reference) const;
     const Bouquet *findBouquet(const QString &reference) const;
-    QList<const Channel *> playableChannels() const;
+    QList<const Channel *> playableChannels() const; // alternative groups: their services
 
     // The default bouquet reference for a name or id in the firmware's form.
     static QString enigma2BouquetReference(const QString &fileStem);
