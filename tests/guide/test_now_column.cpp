@@ -99,8 +99,9 @@ private slots:
         // Another bouquet: its own channels' programmes, none of the first one's.
         rig.clickBouquet(1);
         QTRY_COMPARE(requestsFor(*rig.sim, "/web/epgnow"), requestsFor(*rig.sim, "/web/epgnext"));
-        QCOMPARE(detailOf(w, QStringLiteral("ORF1 HD")), QString());
-        QCOMPARE(w.List4->detailText(0), QString());
+        // Row 1 showed "Tagesschau" in the first bouquet; here it is a channel without data.
+        QCOMPARE(w.List4->text(1), QStringLiteral("ServusTV \u00d6sterreich"));
+        QCOMPARE(w.List4->detailText(1), QString());
     }
 
     void theSearchBoxFindsWhatRunsNow()
