@@ -252,6 +252,9 @@ int click(int channels, int runs)
         const double clicked = clock.nsecsElapsed() / 1e6;
         if (window->List4->count() != channels)
             qFatal("the channel list holds %d entries", int(window->List4->count()));
+        // The titles beside the channels follow the list with two requests of their own; the
+        // next round's fetches wait for them, so that each finds the receiver idle.
+        QTest::qWaitFor([&] { return !window->List4->detailText(1).isEmpty(); }, 5000);
         if (run > 0) {
             fetchMs << fetched;
             clickMs << clicked;

@@ -34,11 +34,13 @@ void Form1::createGuideControls()
     List4->addAction(coming);
     List4->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    // A fill clears and adds in several steps: the column is asked for once they are done.
+    // A fill clears and adds in several steps: the column is asked for once they are done and
+    // the list is drawn, so that the receiver's work on the titles (a bouquet of thousands is
+    // a page of megabytes) does not slow the list down.
     m_nowColumn = new NowColumn(List4, this);
     m_nowRefresh = new QTimer(this);
     m_nowRefresh->setSingleShot(true);
-    m_nowRefresh->setInterval(0);
+    m_nowRefresh->setInterval(200);
     connect(List4, &ListBox::entriesChanged, m_nowRefresh, qOverload<>(&QTimer::start));
     connect(m_nowRefresh, &QTimer::timeout, this, [this] { refreshNowColumn(); });
     connect(Timer5, &QTimer::timeout, this, [this] { refreshNowColumn(); });
