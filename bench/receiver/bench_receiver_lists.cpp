@@ -216,10 +216,10 @@ int click(int channels, int runs)
     const QString curlProgram = QStandardPaths::findExecutable(QStringLiteral("curl"));
     auto fetchWithCurl = [&](double *ownMs) {
         QProcess curl;
-        curl.start(curlProgram, {QStringLiteral("-s"), QStringLiteral("-o"),
-                                 QStringLiteral("/dev/null"), QStringLiteral("-w"),
-                                 QStringLiteral("%{time_total}"),
-                                 QString::fromLatin1(pageUrl.toEncoded())});
+        curl.start(curlProgram,
+                   {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                    QStringLiteral("-w"), QStringLiteral("%{time_total}"),
+                    QString::fromLatin1(pageUrl.toEncoded())});
         if (!curl.waitForFinished() || curl.exitCode() != 0)
             qFatal("curl failed");
         *ownMs = curl.readAllStandardOutput().toDouble() * 1000;
@@ -254,7 +254,8 @@ int click(int channels, int runs)
             qFatal("the channel list holds %d entries", int(window->List4->count()));
         // The titles beside the channels follow the list with two requests of their own; the
         // next round's fetches wait for them, so that each finds the receiver idle.
-        QTest::qWaitFor([&] { return !window->List4->detailText(1).isEmpty(); }, 5000);
+        if (!QTest::qWaitFor([&] { return !window->List4->detailText(1).isEmpty(); }, 5000))
+            qFatal("the titles beside the channels did not come");
         if (run > 0) {
             fetchMs << fetched;
             clickMs << clicked;

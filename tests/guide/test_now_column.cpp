@@ -88,17 +88,17 @@ private slots:
         QCOMPARE(first.data(Qt::AccessibleDescriptionRole).toString(),
                  QStringLiteral("Tagesschau"));
 
-        // The minute's refresh asks again, the same two requests.
-        w.Timer5->setInterval(10);
-        w.Timer5->start();
-        QTRY_VERIFY(requestsFor(*rig.sim, "/web/epgnow") >= 2);
-        w.Timer5->stop();
-        QTRY_COMPARE(requestsFor(*rig.sim, "/web/epgnext"), requestsFor(*rig.sim, "/web/epgnow"));
+        // The minute's refresh asks again, the same two requests (one tick here).
+        w.Timer5->setSingleShot(true);
+        w.Timer5->start(10);
+        QTRY_COMPARE(requestsFor(*rig.sim, "/web/epgnow"), 2);
+        QTRY_COMPARE(requestsFor(*rig.sim, "/web/epgnext"), 2);
         QCOMPARE(requestsFor(*rig.sim, "/web/epgservice"), 0);
 
         // Another bouquet: its own channels' programmes, none of the first one's.
         rig.clickBouquet(1);
-        QTRY_COMPARE(requestsFor(*rig.sim, "/web/epgnow"), requestsFor(*rig.sim, "/web/epgnext"));
+        QTRY_COMPARE(requestsFor(*rig.sim, "/web/epgnow"), 3);
+        QTRY_COMPARE(requestsFor(*rig.sim, "/web/epgnext"), 3);
         // Row 1 showed "Tagesschau" in the first bouquet; here it is a channel without data.
         QCOMPARE(w.List4->text(1), QStringLiteral("ServusTV \u00d6sterreich"));
         QCOMPARE(w.List4->detailText(1), QString());
