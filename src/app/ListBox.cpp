@@ -251,7 +251,9 @@ public:
             const double progress = index.data(ListBox::ProgressRole).toDouble();
             if (progress >= 0) {
                 const QRect bar(detailRect.left(), item.rect.bottom() - 2, detailRect.width(), 2);
-                painter->fillRect(bar, dim.lighter(selected ? 100 : 250));
+                QColor track = selected ? textColour : item.palette.color(group, QPalette::Mid);
+                track.setAlphaF(selected ? 0.35 : 0.5);
+                painter->fillRect(bar, track);
                 painter->fillRect(
                     QRect(bar.topLeft(), QSize(int(bar.width() * std::min(progress, 1.0)), 2)),
                     selected ? textColour : item.palette.color(group, QPalette::Highlight));
