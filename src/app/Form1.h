@@ -21,8 +21,10 @@ class QPushButton;
 class QTabWidget;
 class QTcpSocket;
 class QTimer;
+class ConnectionTab;
 class HttpTransfer;
 class ListBox;
+struct ReceiverAccess;
 struct ListEntry;
 
 // Where the window keeps its files; tests point these at temporary folders.
@@ -185,6 +187,9 @@ public:
     QComboBox *Combo10, *Combo11, *Combo12, *Combo13;
     QPushButton *Command12;
 
+    // Tab "Connection": web port, HTTPS, stream login, the receiver's stream address
+    ConnectionTab *Connection = nullptr;
+
     // Tab "Recording"
     QLabel *Label26, *Label27, *Label28, *Label29;
     QPushButton *Command15, *Command13, *Command14;
@@ -207,6 +212,17 @@ private:
     void createPlayerControls();    // player/Form1_PlayerWiring.cpp
     void loadProfilePassword(int profile);
     void saveProfilePassword(int profile);
+    // A password of the profile from the secret store (or, without one, the settings file),
+    // moving one left in the file into the store. Empty when none is stored.
+    QString loadProfileSecret(const QString &key);
+    // Stores a password; without a secret store it goes to the settings file, unless
+    // `keepStored` (the field shows a default the user never typed).
+    void saveProfileSecret(const QString &key, const QString &value, bool keepStored);
+    void showNoSecretStoreNotice();
+    // ---- connection (connection/) ----
+    void createConnectionControls();
+    void loadConnectionSettings(int profile);
+    void saveConnectionSettings(int profile);
 
     Platform m_platform;
     QStringList m_arguments;
@@ -226,6 +242,8 @@ private:
     // ---- receiver access: private state ----
     enum class PowerCommand { Wakeup, Standby, Reboot };
     bool authenticationSelected() const;
+    // The web interface as the profile fields and the "Connection" tab give it now.
+    ReceiverAccess webAccess() const;
     // The receiver's web-interface address for `path`, credentials percent-encoded when
     // authentication is on; and the same for a log line, the password replaced by `placeholder`.
     QString receiverUrl(const QString &path) const;

@@ -9,14 +9,6 @@ namespace {
 const QString Enigma1 = QStringLiteral("Enigma1");
 const QString Enigma2 = QStringLiteral("Enigma2");
 
-QString encodedUserInfo(const PlayerInputs &in)
-{
-    // Encoded as for every request to the receiver, so "@", ":", "/" or "#" in a password
-    // cannot move the rest of the URL to another host or path.
-    return ReceiverUrl::encodeCredential(in.user) + QLatin1Char(':') +
-           ReceiverUrl::encodeCredential(in.password) + QLatin1Char('@');
-}
-
 QString enigma1Path(const PlayerInputs &in, const QString &audioPid)
 {
     QString path = QStringLiteral("/0,") + in.pmtPid + QLatin1Char(',') + in.videoPid +
@@ -28,9 +20,7 @@ QString enigma1Path(const PlayerInputs &in, const QString &audioPid)
 
 QString streamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
 {
-    QString url = QStringLiteral("http://");
-    if (in.authentication)
-        url += encodedUserInfo(in);
+    QString url = QStringLiteral("http://") + streamUserInfo(in);
     url += in.address + QLatin1Char(':') + in.port;
     if (in.firmware == Enigma1)
         url += enigma1Path(in, enigma1AudioPid);
@@ -65,6 +55,19 @@ QString startedLine(const char *which)
 }
 
 } // namespace
+
+QString streamUserInfo(const PlayerInputs &in)
+{
+    const bool own = in.ownStreamLogin;
+    const QString &user = own ? in.streamUser : in.user;
+    const QString &password = own ? in.streamPassword : in.password;
+    if (own ? user.isEmpty() && password.isEmpty() : !in.authentication)
+        return {};
+    // Encoded as for every request to the receiver, so "@", ":", "/" or "#" in a password
+    // cannot move the rest of the URL to another host or path.
+    return ReceiverUrl::encodeCredential(user) + QLatin1Char(':') +
+           ReceiverUrl::encodeCredential(password) + QLatin1Char('@');
+}
 
 QString playerProgram(const QString &playerFolder)
 {

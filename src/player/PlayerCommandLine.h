@@ -11,7 +11,11 @@ struct PlayerInputs
     QString firmware;            // "Enigma1" or "Enigma2"; anything else starts nothing
     bool authentication = false; // "WebIF authentication on/off"
     QString user, password;      // go into the URL percent-encoded
-    QString address, port;       // receiver address as typed and its stream port
+    // A stream login of its own replaces the web interface's; left empty, the stream address
+    // carries none.
+    bool ownStreamLogin = false;
+    QString streamUser, streamPassword;
+    QString address, port; // receiver host (without a web port) and its stream port
     QString videoPid, audioPid, pmtPid, pcrPid; // Enigma1 stream PIDs as read
     int noPcrPid = 0;                           // non-zero: the Enigma1 path leaves out the PCR PID
     QString serviceRef;                         // Enigma2 service reference, used unchanged
@@ -36,8 +40,11 @@ bool playerVersionHasTrayOption(const QString &version);
 // names); empty text for any other method.
 QString cachingOption(const QString &outputMethod, const QString &cachingValue);
 
-// "http://" [user ":" password "@"] address ":" port + the firmware's stream path. The user name
-// and password are percent-encoded so that no character of theirs can change the host.
+// The stream login the stream address carries: "user:password@" percent-encoded so that no
+// character of theirs can change the host, or empty text for none.
+QString streamUserInfo(const PlayerInputs &in);
+
+// "http://" [user ":" password "@"] address ":" port + the firmware's stream path.
 QString watchStreamUrl(const PlayerInputs &in);
 QString recordStreamUrl(const PlayerInputs &in);
 

@@ -1,0 +1,37 @@
+// The "Connection" tab in the window: made, loaded and saved with the profile.
+#include "app/Form1.h"
+
+#include "connection/ConnectionTab.h"
+
+#include <QTabWidget>
+
+void Form1::createConnectionControls()
+{
+    Connection = new ConnectionTab;
+    SSTab1->addTab(Connection, QStringLiteral("Connection"));
+    connect(Connection, &ConnectionTab::forgetCertificateClicked, this, [this] {
+        if (const int n = profileNumber(Combo14->currentText())) {
+            m_settings.remove(profileKey(ConnectionKeys::Certificate, n));
+            m_settings.sync();
+        }
+        Connection->setCertificate(QString());
+    });
+}
+
+void Form1::loadConnectionSettings(int profile)
+{
+    ConnectionSettings settings = ConnectionSettingsStore::load(m_settings, profile);
+    settings.streamPassword =
+        loadProfileSecret(profileKey(ConnectionKeys::StreamPassword, profile));
+    Connection->setSettings(settings);
+}
+
+void Form1::saveConnectionSettings(int profile)
+{
+    const ConnectionSettings settings = Connection->settings();
+    ConnectionSettingsStore::save(m_settings, profile, settings);
+    // Nothing typed and nothing loaded: an empty field must not replace a stored password.
+    const bool keepStored = settings.streamPassword.isEmpty() && !Connection->streamPasswordEdited();
+    saveProfileSecret(profileKey(ConnectionKeys::StreamPassword, profile), settings.streamPassword,
+                      keepStored);
+}
