@@ -245,6 +245,24 @@ QByteArray e2NotFound(WebInterface wi)
     return "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>";
 }
 
+QByteArray e2StreamPlaylist(WebInterface wi, const QString &name, int program,
+                            const QByteArray &address)
+{
+    // The blanks after the first lines are the web interfaces' own.
+    if (!owif(wi))
+        return "#EXTM3U \n#EXTVLCOPT--http-reconnect=true \n" + address + '\n';
+    QByteArray out = "#EXTM3U \n#EXTVLCOPT:http-reconnect=true \n";
+    if (program >= 0)
+        out += "#EXTINF:-1," + name.toUtf8() +
+               "\n#EXTVLCOPT:program=" + QByteArray::number(program) + '\n';
+    return out + address + '\n';
+}
+
+QByteArray e2StreamPlaylistContentType(WebInterface wi)
+{
+    return owif(wi) ? QByteArray("application/x-mpegurl") : QByteArray("application/text");
+}
+
 // Enigma1 --------------------------------------------------------------------------------
 
 namespace {

@@ -25,6 +25,13 @@ QByteArray e2SimpleResult(WebInterface wi, bool state, const QString &text);
 QByteArray e2PowerState(WebInterface wi, bool inStandby);
 QByteArray e2RemoteControl(WebInterface wi, bool result, const QString &text);
 QByteArray e2NotFound(WebInterface wi);
+
+// /web/stream.m3u. OpenWebif: the name line and the program number (the service id in decimal)
+// before the address, `program` < 0 leaves both out. The older web interface writes the address
+// only and ignores both.
+QByteArray e2StreamPlaylist(WebInterface wi, const QString &name, int program,
+                            const QByteArray &address);
+QByteArray e2StreamPlaylistContentType(WebInterface wi);
 QByteArray e2ContentType(WebInterface wi);
 
 // Enigma1 -------------------------------------------------------------------------------

@@ -382,6 +382,7 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
     s.pdaMode = o.value(QLatin1String("pdaMode")).toBool(false);
     s.fixedNow = qint64(o.value(QLatin1String("now")).toDouble(0));
     s.streamFile = o.value(QLatin1String("streamFile")).toString();
+    s.streamPlaylist = o.value(QLatin1String("streamPlaylist")).toBool(true);
     if (now == 0)
         now = s.fixedNow ? s.fixedNow : QDateTime::currentSecsSinceEpoch();
 

@@ -14,7 +14,8 @@
 //
 // Services and ports (defaults are the receiver's own; Ports overrides; 0 = any free port):
 //   web    80     Enigma2 /web/getservices[?sRef=], /web/subservices, /web/getcurrent,
-//                 /web/zap?sRef=, /web/powerstate[?newstate=], /web/remotecontrol?command=;
+//                 /web/zap?sRef=, /web/powerstate[?newstate=], /web/remotecontrol?command=,
+//                 /web/stream.m3u?ref=REF&name=NAME (the channel's stream address, below);
 //                 Enigma1 /pda, /?mode=zap&path=..., /cgi-bin/streaminfo,
 //                 /cgi-bin/admin?command=...
 //   stream 8001   Enigma2: GET /<service reference, URL-decoded> -> 200 video/mpeg (the sample
@@ -26,6 +27,16 @@
 //   telnet 23     "<host> login: ", "Password: ", then a shell prompt; every line is recorded;
 //                 "killall streamts" ends the Enigma1 stream connections (or answers
 //                 "killall: streamts: no process killed").
+// The stream playlist /web/stream.m3u (Enigma2; Scenario::streamPlaylist = false: 404):
+//   newer web interface (OpenWebif)  "#EXTM3U \n#EXTVLCOPT:http-reconnect=true \n#EXTINF:-1,NAME\n
+//                 #EXTVLCOPT:program=SID\nhttp://[USER@]ADDRESS:STREAMPORT/REF\n" (SID = the
+//                 reference's service id in decimal). USER only when auth.stream is on: the web
+//                 session "-sid:" + sessionId() for the root account or when the web port asks for
+//                 no login, "user:password" of the web login for other accounts.
+//   older web interface  "#EXTM3U \n#EXTVLCOPT--http-reconnect=true
+//   \nhttp://ADDRESS:STREAMPORT/REF\n"
+//                 with REF echoed as sent, no name, no program number.
+//   ADDRESS and STREAMPORT are always the simulator's own (address(), streamPort()).
 // HTTP Basic authentication: 401 with WWW-Authenticate when the scenario asks for it and the
 // request has no or wrong credentials (Qt's client then retries with the URL's user info, so
 // such a request shows up twice in requests(): first with status 401).
@@ -110,6 +121,10 @@ public:
     QUrl streamUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
 
     const Scenario &scenario() const;
+
+    // The newer web interface's session of the streaming account (64 hexadecimal digits, new
+    // for every simulator): what it writes as "-sid:SESSION" in the stream playlist's address.
+    QString sessionId() const;
 
     // What the receiver shows now. setCurrentChannel() is what its remote control does: it takes
     // a reference in any form (":" or "%3A", any letter case) of a playable channel and returns

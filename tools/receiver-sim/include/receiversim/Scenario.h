@@ -136,6 +136,9 @@ struct Scenario
 
     QList<Fault> faults;
 
+    // Enigma2's /web/stream.m3u; false: the page is absent (404), as on the oldest receivers.
+    bool streamPlaylist = true;
+
     QString streamFile;  // MPEG-TS looped on the stream port; empty = the built-in sample
     qint64 fixedNow = 0; // seconds since the epoch used as "now" in pages; 0 = the real clock
 

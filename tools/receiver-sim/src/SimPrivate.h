@@ -1,0 +1,189 @@
+// The simulator's inside, shared by its sources: each service (web pages, streams, telnet) and
+// the fault list live in their own file; ReceiverSim.cpp holds the set-up, the records, the
+// receiver's state and the public functions.
+#pragma once
+
+#include "receiversim/ReceiverSim.h"
+
+#include "Http.h"
+#include "TsLoop.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+namespace receiversim {
+
+using detail::HttpRequest;
+using detail::HttpResponse;
+using detail::TsLoop;
+
+class ReceiverSim::Private : public QObject
+{
+public:
+    explicit Private(ReceiverSim *owner) : q(owner) {}
+
+    struct HttpConn
+    {
+        QPointer<QTcpSocket> socket;
+        Service service = Service::Web;
+        int id = 0;
+        QByteArray buffer;
+        bool handled = false;
+    };
+
+    struct StreamConn
+    {
+        QPointer<QTcpSocket> socket;
+        int id = 0;
+        bool enigma1 = false;
+        qint64 startUs = 0;
+        qint64 pass = 0;
+        int index = 0;
+        qint64 limit = -1; // Truncate: bytes of stream data still to send; -1 = unlimited
+    };
+
+    struct TelnetConn
+    {
+        QPointer<QTcpSocket> socket;
+        int id = 0;
+        QByteArray buffer; // received bytes not yet split into lines
+        TelnetLine::Phase phase = TelnetLine::Login;
+        QString user;
+        bool silent = false;    // Hang fault: record lines, never answer
+        bool pendingCr = false; // the last line ended in a lone CR
+    };
+
+    // A web page: fills the answer (its content type already set to the dialect's own).
+    using PageHandler = void (Private::*)(const ReceivedRequest &, HttpResponse &);
+    // The pages of one web-interface dialect: adding a page is adding a row.
+    struct WebDialect
+    {
+        QByteArray contentType;
+        QHash<QString, PageHandler> routes; // decoded path -> page
+        PageHandler notFound = nullptr;     // every other path (status 404)
+    };
+
+    static constexpr int ServiceCount = 3;
+
+    ReceiverSim *q;
+    Scenario scenario;
+    QString current;
+    bool standby = false;
+    bool pda = false;
+    QList<Fault> faults;
+    QString sessionId; // the web interface's session of the streaming account (64 hex digits)
+
+    QHostAddress address;
+    std::array<int, ServiceCount> ports{};
+    std::array<QTcpServer *, ServiceCount> servers{};
+    bool running = false;
+    QString error;
+    QElapsedTimer clock;
+
+    QList<ReceivedRequest> records;
+    qint64 recordBase = 0; // sequence number of records[0]
+    qint64 nextRecord = 0;
+    QList<TelnetLine> lines;
+    int nextConnection = 1;
+
+    TsLoop ts;
+    bool tsLoaded = false;
+    QList<StreamConn> streams;
+    QTimer streamTimer;
+
+    // --- set-up (ReceiverSim.cpp) --------------------------------------------------------------
+    int defaultPort(Service s) const;
+    bool listen(Service s);
+    void updateListeners();
+    void accept(Service s);
+    void stopAll();
+
+    // --- records (ReceiverSim.cpp) -------------------------------------------------------------
+    qint64 addRecord(const ReceivedRequest &r);
+    void setRecordStatus(qint64 seq, int status);
+
+    // --- the receiver's state (ReceiverSim.cpp) ------------------------------------------------
+    double now() const;
+    const Channel *currentInfo() const { return scenario.findChannel(current); }
+    bool setCurrent(const QString &reference);
+    void setStandbyState(bool on);
+    bool zapRelative(int step);
+
+    // --- faults (Faults.cpp) -------------------------------------------------------------------
+    bool serviceRefused(Service s) const;
+    // Finds the fault for a request and uses it up by one; false when none applies.
+    bool takeFault(Service s, const QString &path, const QMap<QString, QString> &query, Fault *out);
+    // Whether the request still changes the receiver under this fault (a zap still zaps).
+    static bool takesEffect(const Fault *fault);
+    void reset(QTcpSocket *socket); // the connection ends with RST
+
+    // --- HTTP on the web and stream ports (HttpService.cpp) ------------------------------------
+    void startHttp(QTcpSocket *socket, Service s, int id);
+    void readHttp(const std::shared_ptr<HttpConn> &conn);
+    void handleRequest(const std::shared_ptr<HttpConn> &conn, const HttpRequest &request);
+    void answer(const std::shared_ptr<HttpConn> &conn, const ReceivedRequest &r, qint64 seq,
+                const Fault *fault);
+    QByteArray httpVersion(Service s) const;
+    QByteArray realm() const;
+    void writeSimple(QTcpSocket *socket, const QByteArray &version, int status,
+                     const QByteArray &contentType, const QByteArray &body, qint64 seq);
+    void writeResponse(QTcpSocket *socket, const QByteArray &version, const HttpResponse &r,
+                       qint64 seq);
+
+    // --- web pages (WebPages.cpp; the dialects' tables in Enigma2Pages.cpp, Enigma1Pages.cpp) --
+    const WebDialect &webDialect() const;
+    HttpResponse webPage(const ReceivedRequest &r);
+
+    static QHash<QString, PageHandler> enigma2Routes();
+    static const WebDialect &openWebifDialect();
+    static const WebDialect &dreamWebInterfaceDialect();
+    void pageGetServices(const ReceivedRequest &r, HttpResponse &resp);
+    void pageSubServices(const ReceivedRequest &r, HttpResponse &resp);
+    void pageGetCurrent(const ReceivedRequest &r, HttpResponse &resp);
+    void pageZap(const ReceivedRequest &r, HttpResponse &resp);
+    void pagePowerState(const ReceivedRequest &r, HttpResponse &resp);
+    void pageRemoteControl(const ReceivedRequest &r, HttpResponse &resp);
+    void pageE2NotFound(const ReceivedRequest &r, HttpResponse &resp);
+    void pageStreamPlaylist(const ReceivedRequest &r, HttpResponse &resp);
+    void pagePlainStreamPlaylist(const ReceivedRequest &r, HttpResponse &resp);
+    // "http://[userPart@]address:port/reference" with the simulator's own address.
+    QByteArray streamAddress(const QString &userPart, int port, const QString &reference) const;
+
+    static const WebDialect &enigma1Dialect();
+    void pageE1Root(const ReceivedRequest &r, HttpResponse &resp);
+    void pageE1Pda(const ReceivedRequest &r, HttpResponse &resp);
+    void pageE1StreamInfo(const ReceivedRequest &r, HttpResponse &resp);
+    void pageE1Admin(const ReceivedRequest &r, HttpResponse &resp);
+    void pageE1NotFound(const ReceivedRequest &r, HttpResponse &resp);
+    QByteArray e1PdaContent(const QMap<QString, QString> &query);
+
+    // --- streams (Streams.cpp) -----------------------------------------------------------------
+    void answerStream(QTcpSocket *socket, int id, const ReceivedRequest &r, qint64 seq,
+                      const Fault *fault);
+    bool e2StreamAllowed(const QString &path) const;
+    bool e1StreamAllowed(const QString &path) const;
+    bool loadSample();
+    qint64 nowUs() const { return clock.nsecsElapsed() / 1000; }
+    void startStream(QTcpSocket *socket, int id, qint64 seq, qint64 limit);
+    void pumpStreams();
+    int killStreams(); // Enigma1's "killall streamts"; the number of connections ended
+
+    // --- telnet (Telnet.cpp) -------------------------------------------------------------------
+    void startTelnet(QTcpSocket *socket, int id);
+    void readTelnet(const std::shared_ptr<TelnetConn> &t);
+    void lineReceived(const std::shared_ptr<TelnetConn> &t, const QByteArray &raw,
+                      const QByteArray &terminator);
+    void runCommand(const std::shared_ptr<TelnetConn> &t, const QString &command);
+    void send(TelnetConn &t, const QByteArray &bytes);
+    QByteArray loginPrompt() const;
+    QByteArray shellPrompt() const;
+};
+
+} // namespace receiversim
