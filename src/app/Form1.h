@@ -24,6 +24,7 @@ class QTimer;
 class ConnectionTab;
 class HttpTransfer;
 class ListBox;
+struct PlayerInputs;
 struct ReceiverAccess;
 struct ListEntry;
 
@@ -223,6 +224,15 @@ private:
     void createConnectionControls();
     void loadConnectionSettings(int profile);
     void saveConnectionSettings(int profile);
+    // Enigma2, before a player start on `inputs.serviceRef`: the receiver's own address for it
+    // (with "Ask the receiver for the stream address" on) and the service an alternative plays.
+    // False when the start must not go on: a newer action took over, or an alternative has no
+    // service to play (the window says so).
+    bool askReceiverForStream(PlayerInputs &inputs, quint64 action);
+    // The name the channel list shows for a reference, or the current channel's name.
+    QString channelNameOf(const QString &reference) const;
+    // The stream address page's own control, with its short deadline.
+    HttpTransfer *m_streamPage = nullptr;
 
     Platform m_platform;
     QStringList m_arguments;

@@ -2,11 +2,17 @@
 #include "app/Form1.h"
 
 #include "connection/ConnectionTab.h"
+#include "receiver/HttpTransfer.h"
 
 #include <QTabWidget>
 
 void Form1::createConnectionControls()
 {
+    // A receiver that does not answer this page in a moment is not kept waiting for: the
+    // player starts on the usual address.
+    m_streamPage = new HttpTransfer(this);
+    m_streamPage->setObjectName(QStringLiteral("StreamPage"));
+    m_streamPage->setRequestTimeout(3);
     Connection = new ConnectionTab;
     SSTab1->addTab(Connection, QStringLiteral("Connection"));
     connect(Connection, &ConnectionTab::forgetCertificateClicked, this, [this] {

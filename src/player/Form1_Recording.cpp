@@ -80,6 +80,12 @@ bool Form1::Start_Recording()
 
     PlayerInputs inputs = playerInputsFrom(*this);
     inputs.audioPid = Label2;
+    if (firmware == QLatin1String("Enigma2") && !askReceiverForStream(inputs, action)) {
+        if (!playerActionOutdated(action))
+            return false;
+        end();
+        return true;
+    }
     if (!StartPlayerProcess(recordArguments(inputs)))
         return false;
     Debug_log(recordStartLogLine(inputs));

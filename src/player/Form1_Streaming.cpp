@@ -78,6 +78,13 @@ bool Form1::startVlcStream(quint64 action)
 
     PlayerInputs inputs = playerInputsFrom(*this);
     inputs.audioPid = Current_APID;
+    // Like a player that cannot be started, an alternative without a service ends the routine.
+    if (firmware == Enigma2 && !askReceiverForStream(inputs, action)) {
+        if (!playerActionOutdated(action))
+            return false;
+        end();
+        return true;
+    }
     if (!StartPlayerProcess(watchArguments(inputs)))
         return false;
     Debug_log(watchStartLogLine(inputs));

@@ -1,5 +1,6 @@
 #include "player/PlayerCommandLine.h"
 
+#include "connection/StreamPage.h"
 #include "receiver/ReceiverUrl.h"
 
 #include <QUrl>
@@ -18,7 +19,7 @@ QString enigma1Path(const PlayerInputs &in, const QString &audioPid)
     return path;
 }
 
-QString streamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
+QString builtStreamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
 {
     QString url = QStringLiteral("http://") + streamUserInfo(in);
     url += in.address + QLatin1Char(':') + in.port;
@@ -27,6 +28,16 @@ QString streamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
     else if (in.firmware == Enigma2)
         url += QLatin1Char('/') + in.serviceRef;
     return url;
+}
+
+QString streamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
+{
+    const QString built = builtStreamUrl(in, enigma1AudioPid);
+    if (in.firmware != Enigma2 || in.receiverStreamUrl.isEmpty())
+        return built;
+    // The address the fields give, written differently: the command line stays as it was.
+    const QString named = StreamPages::withLogin(in.receiverStreamUrl, streamUserInfo(in), in.address);
+    return StreamPages::sameStream(named, built) ? built : named;
 }
 
 // The pieces after the stream-output option: the tray switch, the languages, the caching.
@@ -41,6 +52,8 @@ QStringList playerOptions(const PlayerInputs &in)
     const QString caching = cachingOption(in.outputMethod, in.cachingValue);
     if (!caching.isEmpty())
         options << caching;
+    if (!in.program.isEmpty())
+        options << QStringLiteral("--program=") + in.program;
     return options;
 }
 

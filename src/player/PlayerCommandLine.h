@@ -19,6 +19,10 @@ struct PlayerInputs
     QString videoPid, audioPid, pmtPid, pcrPid; // Enigma1 stream PIDs as read
     int noPcrPid = 0;                           // non-zero: the Enigma1 path leaves out the PCR PID
     QString serviceRef;                         // Enigma2 service reference, used unchanged
+    // Enigma2: the address the receiver named for the channel (its user part is replaced by
+    // the stream login) and its program number; empty: the address built from the fields.
+    QString receiverStreamUrl;
+    QString program;
     bool transcode = false;                     // "Transcode"
     bool noAudio = false;                       // "No Audio"
     QString transcodeSout;                      // ":sout=#transcode{...}"
@@ -50,7 +54,7 @@ QString recordStreamUrl(const PlayerInputs &in);
 
 // The player's arguments, one list entry per blank-separated piece of its command line; the
 // text of each piece is kept whole (an option holding a blank stays one argument) and an empty
-// caching option gives no argument. Empty for a firmware other than "Enigma1" and "Enigma2".
+// caching option gives no argument. A program number comes last, as "--program=N". Empty for a firmware other than "Enigma1" and "Enigma2".
 QStringList watchArguments(const PlayerInputs &in);
 QStringList recordArguments(const PlayerInputs &in);
 
