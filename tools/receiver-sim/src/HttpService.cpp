@@ -109,10 +109,7 @@ void ReceiverSim::Private::handleRequest(const std::shared_ptr<HttpConn> &conn,
         r.user = colon < 0 ? decoded : decoded.left(colon);
         r.password = colon < 0 ? QString() : decoded.mid(colon + 1);
     }
-    const bool authNeeded =
-        conn->service == Service::Web ? scenario.auth.web : scenario.auth.stream;
-    r.authorized = !authNeeded || (r.hasCredentials && r.user == scenario.auth.user &&
-                                   r.password == scenario.auth.password);
+    r.authorized = loginAccepted(conn->service, r);
     r.received = QDateTime::currentDateTimeUtc();
     r.elapsedMs = clock.elapsed();
     const qint64 seq = addRecord(r);
@@ -155,6 +152,18 @@ void ReceiverSim::Private::handleRequest(const std::shared_ptr<HttpConn> &conn,
         QTimer::singleShot(fault.delayMs, this, proceed);
     else
         proceed();
+}
+
+// The web port asks for the web interface's login; the stream port for its own, which the
+// receiver checks against its system accounts, so the web session the playlist may name
+// ("-sid:...") is refused there as by the receiver's stream server.
+bool ReceiverSim::Private::loginAccepted(Service s, const ReceivedRequest &r) const
+{
+    const Scenario::Auth &a = scenario.auth;
+    if (s == Service::Web)
+        return !a.web || (r.hasCredentials && r.user == a.user && r.password == a.password);
+    return !a.stream || (r.hasCredentials && r.user == a.streamLoginUser() &&
+                         r.password == a.streamLoginPassword());
 }
 
 QByteArray ReceiverSim::Private::realm() const

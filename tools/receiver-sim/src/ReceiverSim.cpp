@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <optional>
+
 namespace receiversim {
 
 using namespace detail;
@@ -280,17 +282,25 @@ int ReceiverSim::telnetPort() const
     return d->ports[serviceIndex(Service::Telnet)];
 }
 
-static QUrl makeUrl(const QHostAddress &address, int port, const QString &pathAndQuery,
-                    const Scenario::Auth *auth)
+namespace {
+
+struct Login
+{
+    QString user;
+    QString password;
+};
+
+QUrl makeUrl(const QString &scheme, const QHostAddress &address, int port, int schemePort,
+             const QString &pathAndQuery, const std::optional<Login> &login)
 {
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(scheme);
     url.setHost(address.toString());
-    if (port != 80)
+    if (port != schemePort)
         url.setPort(port);
-    if (auth) {
-        url.setUserName(auth->user);
-        url.setPassword(auth->password);
+    if (login) {
+        url.setUserName(login->user);
+        url.setPassword(login->password);
     }
     const qsizetype q = pathAndQuery.indexOf(QLatin1Char('?'));
     const QString path = q < 0 ? pathAndQuery : pathAndQuery.left(q);
@@ -300,16 +310,22 @@ static QUrl makeUrl(const QHostAddress &address, int port, const QString &pathAn
     return url;
 }
 
+} // namespace
+
 QUrl ReceiverSim::webUrl(const QString &pathAndQuery, bool withCredentials) const
 {
-    return makeUrl(d->address, webPort(), pathAndQuery,
-                   withCredentials ? &d->scenario.auth : nullptr);
+    const Scenario::Auth &a = d->scenario.auth;
+    return makeUrl(QStringLiteral("http"), d->address, webPort(), 80, pathAndQuery,
+                   withCredentials ? std::optional<Login>({a.user, a.password}) : std::nullopt);
 }
 
 QUrl ReceiverSim::streamUrl(const QString &pathAndQuery, bool withCredentials) const
 {
-    return makeUrl(d->address, streamPort(), pathAndQuery,
-                   withCredentials ? &d->scenario.auth : nullptr);
+    const Scenario::Auth &a = d->scenario.auth;
+    return makeUrl(QStringLiteral("http"), d->address, streamPort(), 80, pathAndQuery,
+                   withCredentials
+                       ? std::optional<Login>({a.streamLoginUser(), a.streamLoginPassword()})
+                       : std::nullopt);
 }
 
 QString ReceiverSim::sessionId() const

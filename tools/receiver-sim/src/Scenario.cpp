@@ -393,6 +393,8 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
         s.auth.user = a.value(QLatin1String("user")).toString(s.auth.user);
         s.auth.password = a.value(QLatin1String("password")).toString(s.auth.password);
         s.auth.realm = a.value(QLatin1String("realm")).toString();
+        s.auth.streamUser = a.value(QLatin1String("streamUser")).toString();
+        s.auth.streamPassword = a.value(QLatin1String("streamPassword")).toString();
     }
     if (o.contains(QLatin1String("telnet"))) {
         const QJsonObject t = o.value(QLatin1String("telnet")).toObject();

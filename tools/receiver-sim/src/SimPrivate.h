@@ -131,6 +131,7 @@ public:
     void answer(const std::shared_ptr<HttpConn> &conn, const ReceivedRequest &r, qint64 seq,
                 const Fault *fault);
     QByteArray httpVersion(Service s) const;
+    bool loginAccepted(Service s, const ReceivedRequest &r) const;
     QByteArray realm() const;
     void writeSimple(QTcpSocket *socket, const QByteArray &version, int status,
                      const QByteArray &contentType, const QByteArray &body, qint64 seq);

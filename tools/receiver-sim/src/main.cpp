@@ -201,6 +201,11 @@ int main(int argc, char *argv[])
         QStringLiteral("auth"),
         QStringLiteral("Require HTTP Basic authentication on the web and stream ports."),
         QStringLiteral("USER:PASSWORD"));
+    const QCommandLineOption streamAuthOption(
+        QStringLiteral("stream-auth"),
+        QStringLiteral("Require the stream port's own login (HTTP Basic), independent of the web "
+                       "port's."),
+        QStringLiteral("USER:PASSWORD"));
     const QCommandLineOption sampleOption(
         QStringLiteral("stream-file"),
         QStringLiteral("MPEG-TS file to loop on the stream port (default: the built-in sample)."),
@@ -208,7 +213,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not log each request."));
     parser.addOptions({scenarioOption, exampleOption, addressOption, webOption, telnetOption,
-                       streamOption, generateOption, authOption, sampleOption, quietOption});
+                       streamOption, generateOption, authOption, streamAuthOption, sampleOption,
+                       quietOption});
     parser.process(app);
 
     auto usage = [](const QString &text) {
@@ -265,6 +271,15 @@ int main(int argc, char *argv[])
         scenario.auth.web = scenario.auth.stream = true;
         scenario.auth.user = value.left(colon);
         scenario.auth.password = value.mid(colon + 1);
+    }
+    if (parser.isSet(streamAuthOption)) {
+        const QString value = parser.value(streamAuthOption);
+        const qsizetype colon = value.indexOf(QLatin1Char(':'));
+        if (colon < 1)
+            return usage(QStringLiteral("--stream-auth takes USER:PASSWORD"));
+        scenario.auth.stream = true;
+        scenario.auth.streamUser = value.left(colon);
+        scenario.auth.streamPassword = value.mid(colon + 1);
     }
     if (parser.isSet(sampleOption))
         scenario.streamFile = parser.value(sampleOption);

@@ -57,6 +57,8 @@ private slots:
     void playlistPageAbsent_data();
     void playlistPageAbsent();
     void playlistPageFaults();
+    void streamLogin_data();
+    void streamLogin();
 };
 
 void TestReceiverSimPlaylist::streamPlaylist_data()
@@ -169,6 +171,64 @@ void TestReceiverSimPlaylist::playlistPageFaults()
     sim.addFault(Fault::httpError(Service::Web, QStringLiteral("/web/stream.m3u"), 404));
     QCOMPARE(fetch(playlistUrl(sim, DasErste, QStringLiteral("x"))).status, 404);
     QCOMPARE(fetch(sim.webUrl(QStringLiteral("/web/getcurrent"))).status, 200);
+}
+
+void TestReceiverSimPlaylist::streamLogin_data()
+{
+    QTest::addColumn<bool>("ownLogin"); // the stream port has its own login
+    QTest::addColumn<QString>("user");  // "SID": the playlist's address as written
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("own login: none given") << true << QString() << QString() << 401;
+    QTest::newRow("own login: the web login") << true << "root"
+                                              << "dreambox" << 401;
+    QTest::newRow("own login: wrong password") << true << "streamer"
+                                               << "dreambox" << 401;
+    QTest::newRow("own login: the playlist's session") << true << "SID" << QString() << 401;
+    QTest::newRow("own login: right") << true << "streamer"
+                                      << "s3cret" << 200;
+    QTest::newRow("same as web: the web login") << false << "root"
+                                                << "dreambox" << 200;
+    QTest::newRow("same as web: the stream user") << false << "streamer"
+                                                  << "s3cret" << 401;
+}
+
+// The address from the playlist, with the user part a client puts in, on the stream port.
+void TestReceiverSimPlaylist::streamLogin()
+{
+    QFETCH(bool, ownLogin);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, status);
+
+    Scenario scenario = withLogins(Scenario::exampleEnigma2(), Logins::WebAsRoot);
+    if (ownLogin) {
+        scenario.auth.streamUser = QStringLiteral("streamer");
+        scenario.auth.streamPassword = QStringLiteral("s3cret");
+    }
+    ReceiverSim sim(scenario);
+    QVERIFY2(sim.start(Address, Ports{0, 0, 0}), qPrintable(sim.errorString()));
+
+    const auto page = fetch(playlistUrl(sim, DasErste, QStringLiteral("Das Erste HD"), true));
+    QCOMPARE(page.status, 200);
+    QUrl address(text(page).split(QLatin1Char('\n'), Qt::SkipEmptyParts).constLast());
+    QCOMPARE(address.userName(), QStringLiteral("-sid"));
+    QCOMPARE(address.password(), sim.sessionId());
+    if (user != QLatin1String("SID")) {
+        address.setUserName(user);
+        address.setPassword(password);
+    }
+    const auto stream = fetch(address, 0, 1000, 5000);
+    QCOMPARE(stream.status, status);
+    if (status == 200)
+        QVERIFY(stream.body.size() >= 1000);
+    const ReceivedRequest last = sim.requests(Service::Stream).constLast();
+    QCOMPARE(last.path, QLatin1Char('/') + DasErste);
+    QCOMPARE(last.authorized, status == 200);
+    // The web port keeps its own login whatever the stream port asks for.
+    QCOMPARE(fetch(sim.webUrl(QStringLiteral("/web/getcurrent"))).status, 401);
+    QCOMPARE(fetch(sim.webUrl(QStringLiteral("/web/getcurrent"), true)).status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestReceiverSimPlaylist)

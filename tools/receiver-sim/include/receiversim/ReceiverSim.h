@@ -28,18 +28,24 @@
 //                 "killall streamts" ends the Enigma1 stream connections (or answers
 //                 "killall: streamts: no process killed").
 // The stream playlist /web/stream.m3u (Enigma2; Scenario::streamPlaylist = false: 404):
-//   newer web interface (OpenWebif)  "#EXTM3U \n#EXTVLCOPT:http-reconnect=true \n#EXTINF:-1,NAME\n
-//                 #EXTVLCOPT:program=SID\nhttp://[USER@]ADDRESS:STREAMPORT/REF\n" (SID = the
-//                 reference's service id in decimal). USER only when auth.stream is on: the web
-//                 session "-sid:" + sessionId() for the root account or when the web port asks for
-//                 no login, "user:password" of the web login for other accounts.
-//   older web interface  "#EXTM3U \n#EXTVLCOPT--http-reconnect=true
-//   \nhttp://ADDRESS:STREAMPORT/REF\n"
-//                 with REF echoed as sent, no name, no program number.
+//   newer web interface (OpenWebif):
+//     "#EXTM3U \n#EXTVLCOPT:http-reconnect=true \n#EXTINF:-1,NAME\n#EXTVLCOPT:program=SID\n"
+//     "http://[USER@]ADDRESS:STREAMPORT/REF\n"
+//     SID = the reference's service id in decimal. USER only when auth.stream is on: the web
+//     session "-sid:" + sessionId() for the root account or when the web port asks for no
+//     login, "user:password" of the web login for other accounts.
+//   older web interface (WebInterface):
+//     "#EXTM3U \n#EXTVLCOPT--http-reconnect=true \nhttp://ADDRESS:STREAMPORT/REF\n"
+//     REF echoed as sent; no name, no program number.
 //   ADDRESS and STREAMPORT are always the simulator's own (address(), streamPort()).
 // HTTP Basic authentication: 401 with WWW-Authenticate when the scenario asks for it and the
-// request has no or wrong credentials (Qt's client then retries with the URL's user info, so
-// such a request shows up twice in requests(): first with status 401).
+// request has no or wrong credentials. The web port asks for auth.user/auth.password (when
+// auth.web), the stream port for its own login (when auth.stream: auth.streamUser and
+// auth.streamPassword, or the web login's when streamUser is empty). The stream port never
+// takes the playlist's web session "-sid:SESSION", as a receiver's stream server checks only
+// its system accounts: a client must put the stream login in its place. Qt's client answers
+// a 401 by retrying with the URL's user info, so such a request shows up twice in requests():
+// first with status 401.
 #pragma once
 
 #include "receiversim/Scenario.h"
@@ -116,7 +122,8 @@ public:
     int webPort() const;
     int streamPort() const;
     int telnetPort() const;
-    // "http://[user:password@]address[:port]" + path, for tests' own requests.
+    // "http://[user:password@]address[:port]" + path, for tests' own requests (the stream URL
+    // with the stream port's login).
     QUrl webUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
     QUrl streamUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
 

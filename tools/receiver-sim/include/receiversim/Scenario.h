@@ -123,6 +123,17 @@ struct Scenario
         QString user = QStringLiteral("root");
         QString password = QStringLiteral("dreambox");
         QString realm; // empty: the firmware's own
+        // The stream port's own login, independent of the web port's (a receiver checks it
+        // against its system accounts). Empty streamUser: the same user and password as the
+        // web port. A web session user part ("-sid:...") is never accepted there.
+        QString streamUser;
+        QString streamPassword;
+
+        const QString &streamLoginUser() const { return streamUser.isEmpty() ? user : streamUser; }
+        const QString &streamLoginPassword() const
+        {
+            return streamUser.isEmpty() ? password : streamPassword;
+        }
     } auth;
 
     struct Telnet
