@@ -24,6 +24,7 @@ class QTimer;
 class ConnectionTab;
 class HttpTransfer;
 class ListBox;
+class StreamLoginCheck;
 struct PlayerInputs;
 struct ReceiverAccess;
 struct ListEntry;
@@ -233,6 +234,10 @@ private:
     QString channelNameOf(const QString &reference) const;
     // The stream address page's own control, with its short deadline.
     HttpTransfer *m_streamPage = nullptr;
+    // After a start on an address the receiver was asked for: tells the user when the stream
+    // port wants a login the player was not given.
+    void checkStreamLogin(const PlayerInputs &inputs, const QStringList &arguments);
+    StreamLoginCheck *m_streamLogin = nullptr;
 
     Platform m_platform;
     QStringList m_arguments;

@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 
 #include "connection/ConnectionTab.h"
+#include "connection/StreamLoginCheck.h"
 #include "receiver/HttpTransfer.h"
 
 #include <QTabWidget>
@@ -13,6 +14,12 @@ void Form1::createConnectionControls()
     m_streamPage = new HttpTransfer(this);
     m_streamPage->setObjectName(QStringLiteral("StreamPage"));
     m_streamPage->setRequestTimeout(3);
+    m_streamLogin = new StreamLoginCheck(this);
+    connect(m_streamLogin, &StreamLoginCheck::loginAsked, this, [this] {
+        showPlayerNotice(QStringLiteral("VLC shows no picture: the receiver asks for a stream "
+                                        "login. Enter it under \"Stream login\" on the "
+                                        "\"Connection\" tab and save the profile."));
+    });
     Connection = new ConnectionTab;
     SSTab1->addTab(Connection, QStringLiteral("Connection"));
     connect(Connection, &ConnectionTab::forgetCertificateClicked, this, [this] {

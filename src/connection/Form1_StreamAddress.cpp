@@ -5,6 +5,7 @@
 #include "app/ListBox.h"
 
 #include "connection/ConnectionTab.h"
+#include "connection/StreamLoginCheck.h"
 #include "connection/StreamPage.h"
 #include "player/PlayerCommandLine.h"
 #include "receiver/E2Lists.h"
@@ -107,4 +108,12 @@ bool Form1::askReceiverForStream(PlayerInputs &inputs, quint64 action)
     }
     end();
     return true;
+}
+
+void Form1::checkStreamLogin(const PlayerInputs &inputs, const QStringList &arguments)
+{
+    // Only where the receiver was asked anyway: otherwise the stream port sees what it always saw.
+    if (inputs.firmware == QLatin1String("Enigma2") && Connection->settings().askStreamAddress &&
+        !arguments.isEmpty())
+        m_streamLogin->check(arguments.first());
 }

@@ -1,6 +1,7 @@
 set(connection_CORE_SOURCES
   ConnectionSettings.h ConnectionSettings.cpp
   StreamPage.h StreamPage.cpp
+  StreamLoginCheck.h StreamLoginCheck.cpp
 )
 set(connection_GUI_SOURCES
   ConnectionTab.h ConnectionTab.cpp

@@ -86,8 +86,10 @@ bool Form1::Start_Recording()
         end();
         return true;
     }
-    if (!StartPlayerProcess(recordArguments(inputs)))
+    const QStringList arguments = recordArguments(inputs);
+    if (!StartPlayerProcess(arguments))
         return false;
+    checkStreamLogin(inputs, arguments);
     Debug_log(recordStartLogLine(inputs));
     Stream_Running = 1;
     end();

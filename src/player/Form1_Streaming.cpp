@@ -36,8 +36,6 @@ bool Form1::startVlcStream(quint64 action)
     const QString firmware = Combo1->currentText();
     const bool authentication = Check1->isChecked();
     const bool transcode = Check4->checkState() != Qt::Unchecked;
-    QStringList arguments;
-    QString startLine;
     if (firmware == Enigma1) {
         Debug_log(QStringLiteral("Enigma1 Image seleted!"));
         Get_PID();
@@ -85,8 +83,10 @@ bool Form1::startVlcStream(quint64 action)
         end();
         return true;
     }
-    if (!StartPlayerProcess(watchArguments(inputs)))
+    const QStringList arguments = watchArguments(inputs);
+    if (!StartPlayerProcess(arguments))
         return false;
+    checkStreamLogin(inputs, arguments);
     Debug_log(watchStartLogLine(inputs));
     Stream_Running = 1;
     end();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace playertest;
@@ -53,6 +54,8 @@ private slots:
     void sessionUserPart_replacedByTheProfilesStreamLogin_data();
     void sessionUserPart_replacedByTheProfilesStreamLogin();
     void hangingPage_costsAtMostThreeSeconds();
+    void streamPortAsksForALogin_theWindowSaysSo_data();
+    void streamPortAsksForALogin_theWindowSaysSo();
     void settingOffOrEnigma1_asksNothing_data();
     void settingOffOrEnigma1_asksNothing();
     void recording_usesTheSameAddress();
@@ -217,6 +220,50 @@ void TestStreamAddressWindow::hangingPage_costsAtMostThreeSeconds()
              QStringList{QStringLiteral("http://%1:8001/%2").arg(rig.host(), current)} + split(Tail));
     QVERIFY(rig.desktop.logLines().contains(QStringLiteral(
         "No stream address from the receiver (no answer within 3 seconds), using the usual one")));
+}
+
+void TestStreamAddressWindow::streamPortAsksForALogin_theWindowSaysSo_data()
+{
+    QTest::addColumn<bool>("ownLogin");
+    QTest::addColumn<QString>("streamPassword");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no stream login") << false << "" << true;
+    QTest::newRow("a wrong one") << true << "wrong" << true;
+    QTest::newRow("the right one") << true << "s@cret" << false;
+}
+
+void TestStreamAddressWindow::streamPortAsksForALogin_theWindowSaysSo()
+{
+    QFETCH(bool, ownLogin);
+    QFETCH(QString, streamPassword);
+    QFETCH(bool, told);
+    PlayerRig rig;
+    rig.place = place();
+    Profile profile;
+    profile.askStreamAddress = true;
+    profile.ownStreamLogin = ownLogin;
+    profile.streamUser = QStringLiteral("tv");
+    profile.streamPassword = streamPassword;
+    Scenario scenario = exampleScenario(Firmware::Enigma2);
+    scenario.auth.stream = true; // its own accounts, the web port asks for none
+    scenario.auth.streamUser = QStringLiteral("tv");
+    scenario.auth.streamPassword = QStringLiteral("s@cret");
+    rig.setUp(scenario, profile);
+    if (QTest::currentTestFailed())
+        return;
+    rig.window->Command4_Click();
+    QCOMPARE(rig.startCount(), 1);
+    const QString words = QStringLiteral("the receiver asks for a stream login");
+    if (told) {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.window->Notice->text().contains(words), 5000);
+        QVERIFY(rig.desktop.messageBoxes.isEmpty());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.sim->requests(Service::Stream).isEmpty() &&
+                                     rig.sim->requests(Service::Stream).last().status == 200,
+                                 5000);
+        QTest::qWait(100);
+        QVERIFY2(!rig.window->Notice->text().contains(words), qPrintable(rig.window->Notice->text()));
+    }
 }
 
 void TestStreamAddressWindow::settingOffOrEnigma1_asksNothing_data()
