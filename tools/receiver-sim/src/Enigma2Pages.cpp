@@ -168,8 +168,10 @@ void ReceiverSim::Private::pageStreamPlaylist(const ReceivedRequest &r, HttpResp
     const QString name = r.query.contains(QStringLiteral("name"))
                              ? r.query.value(QStringLiteral("name"))
                              : (channel ? channel->name : QString());
+    // A whitelisted channel goes through the relay, which asks for no login.
+    const bool relay = offered(RelayPort) && relayServes(reference);
     QString userPart;
-    if (scenario.auth.stream) {
+    if (scenario.auth.stream && !relay) {
         if (scenario.auth.web && r.user != QLatin1String("root"))
             userPart = r.user + QLatin1Char(':') + r.password;
         else
@@ -178,8 +180,9 @@ void ReceiverSim::Private::pageStreamPlaylist(const ReceivedRequest &r, HttpResp
     bool ok = false;
     const int program = reference.section(QLatin1Char(':'), 3, 3).toInt(&ok, 16);
     resp.contentType = e2StreamPlaylistContentType(WebInterface::OpenWebif);
-    resp.body = e2StreamPlaylist(WebInterface::OpenWebif, name, ok ? program : 0,
-                                 streamAddress(userPart, ports[int(Service::Stream)], reference));
+    resp.body =
+        e2StreamPlaylist(WebInterface::OpenWebif, name, ok ? program : 0,
+                         streamAddress(userPart, ports[relay ? RelayPort : StreamPort], reference));
 }
 
 // The older web interface's playlist: the reference echoed as sent on the stream port.
@@ -190,9 +193,9 @@ void ReceiverSim::Private::pagePlainStreamPlaylist(const ReceivedRequest &r, Htt
         return;
     }
     resp.contentType = e2StreamPlaylistContentType(WebInterface::DreamWebInterface);
-    resp.body = e2StreamPlaylist(WebInterface::DreamWebInterface, QString(), -1,
-                                 streamAddress(QString(), ports[int(Service::Stream)],
-                                               r.query.value(QStringLiteral("ref"))));
+    resp.body = e2StreamPlaylist(
+        WebInterface::DreamWebInterface, QString(), -1,
+        streamAddress(QString(), ports[StreamPort], r.query.value(QStringLiteral("ref"))));
 }
 
 void ReceiverSim::Private::pageE2NotFound(const ReceivedRequest &, HttpResponse &resp)

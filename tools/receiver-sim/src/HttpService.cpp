@@ -58,7 +58,7 @@ void ReceiverSim::Private::readHttp(const std::shared_ptr<HttpConn> &conn)
 
 QByteArray ReceiverSim::Private::httpVersion(Service s) const
 {
-    if (s == Service::Stream || scenario.firmware == Firmware::Enigma1)
+    if (s != Service::Web || scenario.firmware == Firmware::Enigma1)
         return "HTTP/1.0";
     return "HTTP/1.1";
 }
@@ -162,6 +162,8 @@ bool ReceiverSim::Private::loginAccepted(Service s, const ReceivedRequest &r) co
     const Scenario::Auth &a = scenario.auth;
     if (s == Service::Web)
         return !a.web || (r.hasCredentials && r.user == a.user && r.password == a.password);
+    if (s == Service::Relay && !a.relay)
+        return true;
     return !a.stream || (r.hasCredentials && r.user == a.streamLoginUser() &&
                          r.password == a.streamLoginPassword());
 }
@@ -191,7 +193,7 @@ void ReceiverSim::Private::answer(const std::shared_ptr<HttpConn> &conn, const R
         return;
     }
 
-    if (conn->service == Service::Stream) {
+    if (conn->service == Service::Stream || conn->service == Service::Relay) {
         answerStream(socket, conn->id, r, seq, fault);
         return;
     }

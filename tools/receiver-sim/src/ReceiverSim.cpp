@@ -21,51 +21,69 @@ QString serviceName(Service service)
         return QStringLiteral("stream");
     case Service::Telnet:
         return QStringLiteral("telnet");
+    case Service::Relay:
+        return QStringLiteral("relay");
     }
     return QString();
 }
 
-namespace {
-
-int serviceIndex(Service s)
-{
-    return int(s);
-}
-
-} // namespace
-
 // --- set-up ------------------------------------------------------------------------------------
 
-int ReceiverSim::Private::defaultPort(Service s) const
+Service ReceiverSim::Private::serviceOf(Listener l)
 {
-    switch (s) {
-    case Service::Web:
+    switch (l) {
+    case StreamPort:
+        return Service::Stream;
+    case TelnetPort:
+        return Service::Telnet;
+    case RelayPort:
+        return Service::Relay;
+    default:
+        return Service::Web;
+    }
+}
+
+int ReceiverSim::Private::defaultPort(Listener l) const
+{
+    switch (l) {
+    case WebPort:
         return 80;
-    case Service::Telnet:
+    case TelnetPort:
         return 23;
-    case Service::Stream:
+    case StreamPort:
         return scenario.firmware == Firmware::Enigma1 ? 31339 : 8001;
+    case RelayPort:
+        return 17999;
+    case ListenerCount:
+        break;
     }
     return 0;
 }
 
-bool ReceiverSim::Private::listen(Service s)
+bool ReceiverSim::Private::offered(Listener l) const
 {
-    QTcpServer *&server = servers[serviceIndex(s)];
+    if (l == RelayPort)
+        return scenario.firmware == Firmware::Enigma2 && !scenario.relayWhitelist.isEmpty();
+    return true;
+}
+
+bool ReceiverSim::Private::listen(Listener l)
+{
+    QTcpServer *&server = servers[l];
     if (!server) {
         server = new QTcpServer(this);
-        connect(server, &QTcpServer::newConnection, this, [this, s] { accept(s); });
+        connect(server, &QTcpServer::newConnection, this, [this, l] { accept(l); });
     }
     if (server->isListening())
         return true;
-    if (!server->listen(address, quint16(ports[serviceIndex(s)]))) {
+    if (!server->listen(address, quint16(ports[l]))) {
         error = QStringLiteral("cannot listen for %1 on %2 port %3: %4")
-                    .arg(serviceName(s), address.toString())
-                    .arg(ports[serviceIndex(s)])
+                    .arg(serviceName(serviceOf(l)), address.toString())
+                    .arg(ports[l])
                     .arg(server->errorString());
         return false;
     }
-    ports[serviceIndex(s)] = server->serverPort();
+    ports[l] = server->serverPort();
     return true;
 }
 
@@ -73,27 +91,29 @@ void ReceiverSim::Private::updateListeners()
 {
     if (!running)
         return;
-    for (Service s : {Service::Web, Service::Stream, Service::Telnet}) {
-        QTcpServer *server = servers[serviceIndex(s)];
-        const bool refuse = serviceRefused(s);
+    for (Listener l : AllListeners) {
+        if (!offered(l))
+            continue;
+        QTcpServer *server = servers[l];
+        const bool refuse = serviceRefused(serviceOf(l));
         if (refuse && server && server->isListening())
             server->close();
-        else if (!refuse && !(server && server->isListening()) && !listen(s))
+        else if (!refuse && !(server && server->isListening()) && !listen(l))
             qWarning("receiver-sim: %s", qPrintable(error));
     }
 }
 
-void ReceiverSim::Private::accept(Service s)
+void ReceiverSim::Private::accept(Listener l)
 {
-    QTcpServer *server = servers[serviceIndex(s)];
+    QTcpServer *server = servers[l];
     while (server && server->hasPendingConnections()) {
         QTcpSocket *socket = server->nextPendingConnection();
         socket->setParent(this);
         const int id = nextConnection++;
-        if (s == Service::Telnet)
+        if (l == TelnetPort)
             startTelnet(socket, id);
         else
-            startHttp(socket, s, id);
+            startHttp(socket, serviceOf(l), id);
     }
 }
 
@@ -230,24 +250,25 @@ bool ReceiverSim::start(const QHostAddress &address, Ports ports)
     if (!d->loadSample())
         return false;
     d->address = address;
-    const int requested[3] = {ports.web, ports.stream, ports.telnet};
-    for (Service s : {Service::Web, Service::Stream, Service::Telnet}) {
-        const int i = serviceIndex(s);
-        d->ports[i] = requested[i] < 0 ? d->defaultPort(s) : requested[i];
-    }
+    const int requested[Private::ListenerCount] = {ports.web, ports.stream, ports.telnet,
+                                                   ports.relay};
+    for (Private::Listener l : Private::AllListeners)
+        d->ports[l] = !d->offered(l) ? 0 : requested[l] < 0 ? d->defaultPort(l) : requested[l];
     d->running = true;
-    for (Service s : {Service::Web, Service::Stream, Service::Telnet}) {
-        const bool refuse = d->serviceRefused(s);
-        if (refuse && d->ports[serviceIndex(s)] != 0)
+    for (Private::Listener l : Private::AllListeners) {
+        if (!d->offered(l))
             continue;
-        if (!d->listen(s)) {
+        const bool refuse = d->serviceRefused(Private::serviceOf(l));
+        if (refuse && d->ports[l] != 0)
+            continue;
+        if (!d->listen(l)) {
             const QString why = d->error;
             d->stopAll();
             d->error = why;
             return false;
         }
         if (refuse) // a free port that refuses connections
-            d->servers[serviceIndex(s)]->close();
+            d->servers[l]->close();
     }
     return true;
 }
@@ -271,15 +292,19 @@ QHostAddress ReceiverSim::address() const
 }
 int ReceiverSim::webPort() const
 {
-    return d->ports[serviceIndex(Service::Web)];
+    return d->ports[Private::WebPort];
 }
 int ReceiverSim::streamPort() const
 {
-    return d->ports[serviceIndex(Service::Stream)];
+    return d->ports[Private::StreamPort];
 }
 int ReceiverSim::telnetPort() const
 {
-    return d->ports[serviceIndex(Service::Telnet)];
+    return d->ports[Private::TelnetPort];
+}
+int ReceiverSim::relayPort() const
+{
+    return d->ports[Private::RelayPort];
 }
 
 namespace {
@@ -331,6 +356,15 @@ QUrl ReceiverSim::streamUrl(const QString &pathAndQuery, bool withCredentials) c
 QString ReceiverSim::sessionId() const
 {
     return d->sessionId;
+}
+
+QUrl ReceiverSim::relayUrl(const QString &pathAndQuery, bool withCredentials) const
+{
+    const Scenario::Auth &a = d->scenario.auth;
+    return makeUrl(QStringLiteral("http"), d->address, relayPort(), 80, pathAndQuery,
+                   withCredentials
+                       ? std::optional<Login>({a.streamLoginUser(), a.streamLoginPassword()})
+                       : std::nullopt);
 }
 
 const Scenario &ReceiverSim::scenario() const

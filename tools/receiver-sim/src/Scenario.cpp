@@ -301,6 +301,8 @@ bool readService(const QString &text, Service *service)
         *service = Service::Stream;
     else if (t == QLatin1String("telnet"))
         *service = Service::Telnet;
+    else if (t == QLatin1String("relay"))
+        *service = Service::Relay;
     else
         return false;
     return true;
@@ -383,6 +385,8 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
     s.fixedNow = qint64(o.value(QLatin1String("now")).toDouble(0));
     s.streamFile = o.value(QLatin1String("streamFile")).toString();
     s.streamPlaylist = o.value(QLatin1String("streamPlaylist")).toBool(true);
+    for (const QJsonValue &v : o.value(QLatin1String("relayWhitelist")).toArray())
+        s.relayWhitelist.append(v.toString());
     if (now == 0)
         now = s.fixedNow ? s.fixedNow : QDateTime::currentSecsSinceEpoch();
 
@@ -393,6 +397,7 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
         s.auth.user = a.value(QLatin1String("user")).toString(s.auth.user);
         s.auth.password = a.value(QLatin1String("password")).toString(s.auth.password);
         s.auth.realm = a.value(QLatin1String("realm")).toString();
+        s.auth.relay = a.value(QLatin1String("relay")).toBool(false);
         s.auth.streamUser = a.value(QLatin1String("streamUser")).toString();
         s.auth.streamPassword = a.value(QLatin1String("streamPassword")).toString();
     }
@@ -462,7 +467,7 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
         const QJsonObject fo = fv.toObject();
         Fault f;
         if (!readService(fo.value(QLatin1String("service")).toString(), &f.service))
-            return fail(QStringLiteral("fault: \"service\" must be web, stream or telnet"));
+            return fail(QStringLiteral("fault: \"service\" must be web, stream, telnet or relay"));
         if (!readFaultKind(fo.value(QLatin1String("kind")).toString(), &f.kind))
             return fail(QStringLiteral("fault: \"kind\" must be refuse, hang, delay, truncate, "
                                        "status or replace"));

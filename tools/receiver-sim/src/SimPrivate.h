@@ -70,7 +70,11 @@ public:
         PageHandler notFound = nullptr;     // every other path (status 404)
     };
 
-    static constexpr int ServiceCount = 3;
+    // The ports the simulator listens on. The web interface may be on two (plain and TLS),
+    // both recorded as Service::Web.
+    enum Listener { WebPort, StreamPort, TelnetPort, RelayPort, ListenerCount };
+    static constexpr Listener AllListeners[] = {WebPort, StreamPort, TelnetPort, RelayPort};
+    static Service serviceOf(Listener l);
 
     ReceiverSim *q;
     Scenario scenario;
@@ -81,8 +85,8 @@ public:
     QString sessionId; // the web interface's session of the streaming account (64 hex digits)
 
     QHostAddress address;
-    std::array<int, ServiceCount> ports{};
-    std::array<QTcpServer *, ServiceCount> servers{};
+    std::array<int, ListenerCount> ports{};
+    std::array<QTcpServer *, ListenerCount> servers{};
     bool running = false;
     QString error;
     QElapsedTimer clock;
@@ -99,10 +103,11 @@ public:
     QTimer streamTimer;
 
     // --- set-up (ReceiverSim.cpp) --------------------------------------------------------------
-    int defaultPort(Service s) const;
-    bool listen(Service s);
+    int defaultPort(Listener l) const;
+    bool offered(Listener l) const; // whether this receiver has the port at all
+    bool listen(Listener l);
     void updateListeners();
-    void accept(Service s);
+    void accept(Listener l);
     void stopAll();
 
     // --- records (ReceiverSim.cpp) -------------------------------------------------------------
@@ -169,6 +174,7 @@ public:
     void answerStream(QTcpSocket *socket, int id, const ReceivedRequest &r, qint64 seq,
                       const Fault *fault);
     bool e2StreamAllowed(const QString &path) const;
+    bool relayServes(const QString &reference) const; // on the relay's whitelist
     bool e1StreamAllowed(const QString &path) const;
     bool loadSample();
     qint64 nowUs() const { return clock.nsecsElapsed() / 1000; }

@@ -19,10 +19,14 @@ void ReceiverSim::Private::answerStream(QTcpSocket *socket, int id, const Receiv
                                         qint64 seq, const Fault *fault)
 {
     HttpResponse resp;
-    const bool ok =
-        scenario.firmware == Firmware::Enigma1 ? e1StreamAllowed(r.path) : e2StreamAllowed(r.path);
+    const bool relay = r.service == Service::Relay;
+    const QString reference = r.path.mid(r.path.startsWith(QLatin1Char('/')) ? 1 : 0);
+    const bool ok = scenario.firmware == Firmware::Enigma1 ? e1StreamAllowed(r.path)
+                    : relay ? e2StreamAllowed(r.path) && relayServes(reference)
+                            : e2StreamAllowed(r.path);
     if (!ok) {
-        resp.status = scenario.firmware == Firmware::Enigma1 ? 404 : 400;
+        // The relay's answer for a channel it does not serve is our own plain one.
+        resp.status = scenario.firmware == Firmware::Enigma1 || relay ? 404 : 400;
         resp.contentType = "text/html";
         resp.body = "<html><body>" + QByteArray::number(resp.status) + ' ' +
                     reasonPhrase(resp.status) + "</body></html>\n";
@@ -38,7 +42,7 @@ void ReceiverSim::Private::answerStream(QTcpSocket *socket, int id, const Receiv
                 : -1);
         return;
     }
-    writeResponse(socket, httpVersion(Service::Stream), resp, seq);
+    writeResponse(socket, httpVersion(r.service), resp, seq);
 }
 
 bool ReceiverSim::Private::loadSample()
@@ -138,6 +142,15 @@ bool ReceiverSim::Private::e2StreamAllowed(const QString &path) const
     const QString reference = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
     const Channel *c = scenario.findChannel(reference);
     return c && !c->marker;
+}
+
+bool ReceiverSim::Private::relayServes(const QString &reference) const
+{
+    const QString wanted = normalizedReference(reference);
+    for (const QString &entry : scenario.relayWhitelist)
+        if (normalizedReference(entry.trimmed()) == wanted)
+            return true;
+    return false;
 }
 
 bool ReceiverSim::Private::e1StreamAllowed(const QString &path) const

@@ -27,7 +27,8 @@ const char Commands[] =
     "  standby, wakeup  switch the power state\n"
     "  fault KIND SERVICE [PATH] [ARG]\n"
     "                   add a fault: KIND refuse|hang|delay|truncate|status, SERVICE\n"
-    "                   web|stream|telnet, PATH as in the scenario (* = every path), ARG the\n"
+    "                   web|stream|telnet|relay, PATH as in the scenario (* = every path), ARG "
+    "the\n"
     "                   milliseconds (delay), bytes (truncate) or HTTP status (status)\n"
     "  clear-faults     remove every fault (the scenario's too)\n"
     "  requests         number of requests received so far\n"
@@ -68,6 +69,8 @@ bool readService(const QString &text, Service *service)
         *service = Service::Stream;
     else if (text == QLatin1String("telnet"))
         *service = Service::Telnet;
+    else if (text == QLatin1String("relay"))
+        *service = Service::Relay;
     else
         return false;
     return true;
@@ -117,7 +120,7 @@ void runCommand(ReceiverSim &sim, const QString &line)
         Fault f;
         const QString kind = words.value(1).toLower();
         if (!readService(words.value(2).toLower(), &f.service)) {
-            out(QStringLiteral("fault: SERVICE must be web, stream or telnet"));
+            out(QStringLiteral("fault: SERVICE must be web, stream, telnet or relay"));
             return;
         }
         f.path = words.value(3);
@@ -193,6 +196,10 @@ int main(int argc, char *argv[])
         QStringLiteral("stream-port"),
         QStringLiteral("Stream port (default 8001 for Enigma2, 31339 for Enigma1; 0 = any)."),
         QStringLiteral("N"));
+    const QCommandLineOption relayOption(
+        QStringLiteral("relay-port"),
+        QStringLiteral("Stream relay port (default 17999; 0 = any), with a relay whitelist."),
+        QStringLiteral("N"));
     const QCommandLineOption generateOption(
         QStringLiteral("generate-channels"),
         QStringLiteral("Add a bouquet of N generated channels (speed tests, e.g. 10000)."),
@@ -213,8 +220,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not log each request."));
     parser.addOptions({scenarioOption, exampleOption, addressOption, webOption, telnetOption,
-                       streamOption, generateOption, authOption, streamAuthOption, sampleOption,
-                       quietOption});
+                       streamOption, relayOption, generateOption, authOption, streamAuthOption,
+                       sampleOption, quietOption});
     parser.process(app);
 
     auto usage = [](const QString &text) {
@@ -253,7 +260,7 @@ int main(int argc, char *argv[])
         return ok && *port >= 0 && *port <= 65535;
     };
     if (!readPort(webOption, &ports.web) || !readPort(telnetOption, &ports.telnet) ||
-        !readPort(streamOption, &ports.stream))
+        !readPort(streamOption, &ports.stream) || !readPort(relayOption, &ports.relay))
         return usage(QStringLiteral("a port must be a number from 0 to 65535"));
 
     if (parser.isSet(generateOption)) {
@@ -303,6 +310,10 @@ int main(int argc, char *argv[])
             .arg(sim.scenario().auth.web
                      ? QStringLiteral(", authentication on (user %1)").arg(sim.scenario().auth.user)
                      : QString()));
+    if (sim.relayPort())
+        out(QStringLiteral("stream relay on port %1 for %2 channels")
+                .arg(sim.relayPort())
+                .arg(sim.scenario().relayWhitelist.size()));
     out(QStringLiteral("current channel: %1").arg(describe(sim, sim.currentChannel())));
     out(QStringLiteral("receiver-sim: ready (type 'help' for commands)"));
 

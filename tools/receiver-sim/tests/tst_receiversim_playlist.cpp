@@ -59,6 +59,11 @@ private slots:
     void playlistPageFaults();
     void streamLogin_data();
     void streamLogin();
+    void relayPlaylist_data();
+    void relayPlaylist();
+    void relayServesTheWhitelistOnly_data();
+    void relayServesTheWhitelistOnly();
+    void relayOnlyWithAWhitelist();
 };
 
 void TestReceiverSimPlaylist::streamPlaylist_data()
@@ -229,6 +234,112 @@ void TestReceiverSimPlaylist::streamLogin()
     // The web port keeps its own login whatever the stream port asks for.
     QCOMPARE(fetch(sim.webUrl(QStringLiteral("/web/getcurrent"))).status, 401);
     QCOMPARE(fetch(sim.webUrl(QStringLiteral("/web/getcurrent"), true)).status, 200);
+}
+
+void TestReceiverSimPlaylist::relayPlaylist_data()
+{
+    QTest::addColumn<WebInterface>("dialect");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<bool>("viaRelay");
+    QTest::newRow("newer: whitelisted") << WebInterface::OpenWebif << CineStar << true;
+    QTest::newRow("newer: not whitelisted") << WebInterface::OpenWebif << DasErste << false;
+    QTest::newRow("older: whitelisted, still port 8001")
+        << WebInterface::DreamWebInterface << CineStar << false;
+}
+
+// The address the playlist gives is played from the port it names, and only from there.
+void TestReceiverSimPlaylist::relayPlaylist()
+{
+    QFETCH(WebInterface, dialect);
+    QFETCH(QString, reference);
+    QFETCH(bool, viaRelay);
+
+    Scenario scenario = withLogins(Scenario::exampleEnigma2(), Logins::StreamOnly);
+    scenario.webInterface = dialect;
+    scenario.relayWhitelist = {CineStar};
+    ReceiverSim sim(scenario);
+    QVERIFY2(sim.start(Address, Ports{0, 0, 0, 0}), qPrintable(sim.errorString()));
+    QVERIFY(sim.relayPort() > 0);
+    QVERIFY(sim.relayPort() != sim.streamPort());
+
+    const auto page = fetch(playlistUrl(sim, reference, QStringLiteral("x")));
+    QUrl address(text(page).split(QLatin1Char('\n'), Qt::SkipEmptyParts).constLast());
+    QCOMPARE(address.port(), viaRelay ? sim.relayPort() : sim.streamPort());
+    // The relay asks for no login, so its address carries none.
+    QCOMPARE(address.userName().isEmpty(), viaRelay || dialect != WebInterface::OpenWebif);
+
+    // A client puts the stream login in, whatever the address had.
+    address.setUserName(scenario.auth.user);
+    address.setPassword(scenario.auth.password);
+    const auto stream = fetch(address, 0, 1000, 5000);
+    QCOMPARE(stream.status, 200);
+    QCOMPARE(sim.requestCount(Service::Relay) > 0, viaRelay);
+    QCOMPARE(sim.requestCount(Service::Stream) > 0, !viaRelay);
+    QCOMPARE(sim.requests(viaRelay ? Service::Relay : Service::Stream).constLast().path,
+             QLatin1Char('/') + reference);
+}
+
+void TestReceiverSimPlaylist::relayServesTheWhitelistOnly_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("relayLogin"); // the relay asks for the stream login
+    QTest::addColumn<bool>("withLogin");
+    QTest::addColumn<int>("status");
+    const QString cineStar = QLatin1Char('/') + CineStar;
+    QTest::newRow("whitelisted") << cineStar << false << false << 200;
+    QTest::newRow("whitelisted, encoded")
+        << QStringLiteral("/1%3A0%3A16%3A94%3A251C%3AD5%3A820000%3A0%3A0%3A0%3A") << false << false
+        << 200;
+    QTest::newRow("not whitelisted")
+        << QString(QLatin1Char('/') + DasErste) << false << true << 404;
+    QTest::newRow("unknown channel")
+        << QStringLiteral("/1:0:1:1:1:1:C00000:0:0:0:") << false << false << 404;
+    QTest::newRow("relay login, none given") << cineStar << true << false << 401;
+    QTest::newRow("relay login given") << cineStar << true << true << 200;
+}
+
+void TestReceiverSimPlaylist::relayServesTheWhitelistOnly()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, relayLogin);
+    QFETCH(bool, withLogin);
+    QFETCH(int, status);
+
+    Scenario scenario = Scenario::exampleEnigma2();
+    scenario.relayWhitelist = {QStringLiteral("1:0:19:74:251C:D5:820000:0:0:0:"), CineStar};
+    scenario.auth.stream = true;
+    scenario.auth.relay = relayLogin;
+    scenario.auth.streamUser = QStringLiteral("streamer");
+    scenario.auth.streamPassword = QStringLiteral("s3cret");
+    ReceiverSim sim(scenario);
+    QVERIFY2(sim.start(Address, Ports{0, 0, 0, 0}), qPrintable(sim.errorString()));
+
+    const auto answer = fetch(sim.relayUrl(path, withLogin), 0, 1000, 5000);
+    QCOMPARE(answer.status, status);
+    QTRY_COMPARE(sim.requests(Service::Relay).constLast().status, status);
+    QCOMPARE(sim.requestCount(Service::Stream), 0);
+}
+
+void TestReceiverSimPlaylist::relayOnlyWithAWhitelist()
+{
+    ReceiverSim plain(Scenario::exampleEnigma2());
+    QVERIFY2(plain.start(Address, Ports{0, 0, 0, 0}), qPrintable(plain.errorString()));
+    QCOMPARE(plain.relayPort(), 0);
+
+    Scenario e1 = Scenario::exampleEnigma1();
+    e1.relayWhitelist = {QStringLiteral("1:0:1:6dca:44d:1:c00000:0:0:0:")};
+    ReceiverSim old(e1);
+    QVERIFY2(old.start(QHostAddress(QStringLiteral("127.0.3.71")), Ports{0, 0, 0, 0}),
+             qPrintable(old.errorString()));
+    QCOMPARE(old.relayPort(), 0);
+
+    // The relay's default port, as on a receiver.
+    Scenario withRelay = Scenario::exampleEnigma2();
+    withRelay.relayWhitelist = {CineStar};
+    ReceiverSim relay(withRelay);
+    QVERIFY2(relay.start(QHostAddress(QStringLiteral("127.0.3.72")), Ports{0, 0, 0}),
+             qPrintable(relay.errorString()));
+    QCOMPARE(relay.relayPort(), 17999);
 }
 
 QTEST_GUILESS_MAIN(TestReceiverSimPlaylist)

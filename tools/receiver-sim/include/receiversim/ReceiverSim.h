@@ -24,6 +24,8 @@
 //          31339  Enigma1: GET /0,PMT,VPID,APID[,PCR] (4 hex digits each, as the stream-info page
 //                 prints them; audio "0000" is accepted) -> 200 only for the current channel,
 //                 404 otherwise.
+//   relay  17999  Enigma2 with Scenario::relayWhitelist: GET /<reference> as on the stream port,
+//                 for the whitelisted channels only (others: 404); recorded as Service::Relay.
 //   telnet 23     "<host> login: ", "Password: ", then a shell prompt; every line is recorded;
 //                 "killall streamts" ends the Enigma1 stream connections (or answers
 //                 "killall: streamts: no process killed").
@@ -31,8 +33,9 @@
 //   newer web interface (OpenWebif):
 //     "#EXTM3U \n#EXTVLCOPT:http-reconnect=true \n#EXTINF:-1,NAME\n#EXTVLCOPT:program=SID\n"
 //     "http://[USER@]ADDRESS:STREAMPORT/REF\n"
-//     SID = the reference's service id in decimal. USER only when auth.stream is on: the web
-//     session "-sid:" + sessionId() for the root account or when the web port asks for no
+//     SID = the reference's service id in decimal. A channel on the relay whitelist gets
+//     RELAYPORT (relayPort()) instead of STREAMPORT and no USER. USER only when auth.stream is on:
+//     the web session "-sid:" + sessionId() for the root account or when the web port asks for no
 //     login, "user:password" of the web login for other accounts.
 //   older web interface (WebInterface):
 //     "#EXTM3U \n#EXTVLCOPT--http-reconnect=true \nhttp://ADDRESS:STREAMPORT/REF\n"
@@ -41,7 +44,8 @@
 // HTTP Basic authentication: 401 with WWW-Authenticate when the scenario asks for it and the
 // request has no or wrong credentials. The web port asks for auth.user/auth.password (when
 // auth.web), the stream port for its own login (when auth.stream: auth.streamUser and
-// auth.streamPassword, or the web login's when streamUser is empty). The stream port never
+// auth.streamPassword, or the web login's when streamUser is empty), the relay for the stream
+// port's login only when auth.relay is on. The stream port never
 // takes the playlist's web session "-sid:SESSION", as a receiver's stream server checks only
 // its system accounts: a client must put the stream login in its place. Qt's client answers
 // a 401 by retrying with the URL's user info, so such a request shows up twice in requests():
@@ -100,6 +104,7 @@ struct Ports
     int web = -1;    // -1: the receiver's default (80)
     int telnet = -1; // -1: 23
     int stream = -1; // -1: 8001 (Enigma2) or 31339 (Enigma1)
+    int relay = -1;  // -1: 17999 (only with Scenario::relayWhitelist)
 };
 
 class ReceiverSim : public QObject
@@ -122,10 +127,12 @@ public:
     int webPort() const;
     int streamPort() const;
     int telnetPort() const;
+    int relayPort() const; // 0 when the scenario has no relay
     // "http://[user:password@]address[:port]" + path, for tests' own requests (the stream URL
     // with the stream port's login).
     QUrl webUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
     QUrl streamUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
+    QUrl relayUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
 
     const Scenario &scenario() const;
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace receiversim {
 
@@ -17,8 +18,9 @@ enum class Firmware { Enigma1, Enigma2 };
 // white space, number formats and escaping (see shared/receiver-pages/SOURCES.md).
 enum class WebInterface { OpenWebif, DreamWebInterface };
 
-// The three services of a receiver.
-enum class Service { Web, Stream, Telnet };
+// The services of a receiver. Relay: the stream relay of encrypted channels (Enigma2, only
+// when the scenario has a relay whitelist).
+enum class Service { Web, Stream, Telnet, Relay };
 
 // Packet identifiers of a channel; -1 = absent (written "N/A" by Enigma2, "ffffffffh (-1d)" by
 // Enigma1).
@@ -129,6 +131,10 @@ struct Scenario
         QString streamUser;
         QString streamPassword;
 
+        // The stream relay asks for the stream port's login too (a receiver's relay asks for
+        // none, and the newer web interface writes no user part into a relay address).
+        bool relay = false;
+
         const QString &streamLoginUser() const { return streamUser.isEmpty() ? user : streamUser; }
         const QString &streamLoginPassword() const
         {
@@ -149,6 +155,10 @@ struct Scenario
 
     // Enigma2's /web/stream.m3u; false: the page is absent (404), as on the oldest receivers.
     bool streamPlaylist = true;
+    // The channels the stream relay serves (references in any spelling). Not empty: the relay
+    // listens (Enigma2, port 17999) and the newer web interface's playlist gives their
+    // address on the relay port. Other channels: 404 from the relay.
+    QStringList relayWhitelist;
 
     QString streamFile;  // MPEG-TS looped on the stream port; empty = the built-in sample
     qint64 fixedNow = 0; // seconds since the epoch used as "now" in pages; 0 = the real clock
