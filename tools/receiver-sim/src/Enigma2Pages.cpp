@@ -55,6 +55,10 @@ void ReceiverSim::Private::pageGetServices(const ReceivedRequest &r, HttpRespons
         entries.reserve(b->channels.size());
         for (const Channel &c : b->channels)
             entries.append({c.reference, c.name});
+    } else if (const Channel *group = scenario.findChannel(sRef);
+               group && group->isAlternativeGroup()) {
+        for (const Channel &c : group->alternatives)
+            entries.append({c.reference, c.name});
     }
     resp.body = e2ServiceList(scenario.webInterface, entries);
 }
@@ -163,11 +167,14 @@ void ReceiverSim::Private::pageStreamPlaylist(const ReceivedRequest &r, HttpResp
         pageE2NotFound(r, resp);
         return;
     }
-    const QString reference = r.query.value(QStringLiteral("ref"));
-    const Channel *channel = scenario.findChannel(reference);
+    // An alternative group is resolved to the service the receiver would pick.
+    const QString requested = r.query.value(QStringLiteral("ref"));
+    const Channel *group = scenario.findChannel(requested);
+    const QString reference =
+        group && group->isAlternativeGroup() ? group->alternatives.first().reference : requested;
     const QString name = r.query.contains(QStringLiteral("name"))
                              ? r.query.value(QStringLiteral("name"))
-                             : (channel ? channel->name : QString());
+                             : (group ? group->name : QString());
     // A whitelisted channel goes through the relay, which asks for no login.
     const bool relay = offered(RelayPort) && relayServes(reference);
     QString userPart;

@@ -161,10 +161,11 @@ double ReceiverSim::Private::now() const
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
+// An alternative group switches to its first service, as the receiver picks one.
 bool ReceiverSim::Private::setCurrent(const QString &reference)
 {
-    const Channel *c = scenario.findChannel(reference);
-    if (!c || c->marker)
+    const Channel *c = scenario.resolveChannel(reference);
+    if (!c)
         return false;
     if (c->reference != current) {
         current = c->reference;

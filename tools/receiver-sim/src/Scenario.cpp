@@ -123,9 +123,31 @@ void completeScenario(Scenario &scenario)
             if (c.pids.pmt >= 0)
                 usedPmts.insert(c.pids.pmt);
 
+    int nextPmt = 0x40;
+    auto completePids = [&](Channel &c) {
+        const bool radio =
+            parseReference(c.reference).data[0] == 2 || parseReference(c.reference).data[0] == 0xa;
+        if (c.pids.pmt < 0) {
+            while (usedPmts.contains(nextPmt))
+                nextPmt += 0x10;
+            if (nextPmt > 0x1f00)
+                nextPmt = 0x40;
+            c.pids.pmt = nextPmt;
+            usedPmts.insert(nextPmt);
+            nextPmt += 0x10;
+        }
+        if (c.pids.video < 0 && !radio)
+            c.pids.video = c.pids.pmt + 1;
+        if (c.pids.audio < 0)
+            c.pids.audio = c.pids.pmt + 2;
+        if (c.pids.pcr < 0)
+            c.pids.pcr = radio ? c.pids.audio : c.pids.video;
+        if (c.pids.teletext < 0 && !radio)
+            c.pids.teletext = c.pids.pmt + 3;
+    };
+
     int markerNumber = 0;
     int bouquetNumber = 0;
-    int nextPmt = 0x40;
     for (Bouquet &b : scenario.bouquets) {
         ++bouquetNumber;
         if (b.reference.isEmpty()) {
@@ -137,6 +159,16 @@ void completeScenario(Scenario &scenario)
                     QStringLiteral("bouquet%1").arg(bouquetNumber));
         }
         for (Channel &c : b.channels) {
+            if (c.isAlternativeGroup()) {
+                if (c.reference.isEmpty())
+                    c.reference = QStringLiteral("1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                                                 "\"alternatives.%1.tv\" ORDER BY bouquet")
+                                      .arg(QString(c.alternatives.first().reference)
+                                               .replace(QLatin1Char(':'), QLatin1Char('_')));
+                for (Channel &a : c.alternatives)
+                    completePids(a);
+                continue;
+            }
             if (c.marker) {
                 ++markerNumber;
                 if (c.reference.isEmpty()) {
@@ -150,33 +182,14 @@ void completeScenario(Scenario &scenario)
                 }
                 continue;
             }
-            const bool radio = parseReference(c.reference).data[0] == 2 ||
-                               parseReference(c.reference).data[0] == 0xa;
-            if (c.pids.pmt < 0) {
-                while (usedPmts.contains(nextPmt))
-                    nextPmt += 0x10;
-                if (nextPmt > 0x1f00)
-                    nextPmt = 0x40;
-                c.pids.pmt = nextPmt;
-                usedPmts.insert(nextPmt);
-                nextPmt += 0x10;
-            }
-            if (c.pids.video < 0 && !radio)
-                c.pids.video = c.pids.pmt + 1;
-            if (c.pids.audio < 0)
-                c.pids.audio = c.pids.pmt + 2;
-            if (c.pids.pcr < 0)
-                c.pids.pcr = radio ? c.pids.audio : c.pids.video;
-            if (c.pids.teletext < 0 && !radio)
-                c.pids.teletext = c.pids.pmt + 3;
+            completePids(c);
         }
     }
-    if (scenario.currentChannel.isEmpty() || !scenario.findChannel(scenario.currentChannel) ||
-        scenario.findChannel(scenario.currentChannel)->marker) {
+    if (const Channel *c = scenario.resolveChannel(scenario.currentChannel)) {
+        scenario.currentChannel = c->reference;
+    } else {
         const auto playable = scenario.playableChannels();
         scenario.currentChannel = playable.isEmpty() ? QString() : playable.first()->reference;
-    } else {
-        scenario.currentChannel = scenario.findChannel(scenario.currentChannel)->reference;
     }
 }
 
@@ -213,7 +226,20 @@ const Channel *Scenario::findChannel(const QString &reference) const
         for (const Channel &c : b.channels)
             if (normalizedReference(c.reference) == wanted)
                 return &c;
+    for (const Bouquet &b : bouquets)
+        for (const Channel &c : b.channels)
+            for (const Channel &a : c.alternatives)
+                if (normalizedReference(a.reference) == wanted)
+                    return &a;
     return nullptr;
+}
+
+const Channel *Scenario::resolveChannel(const QString &reference) const
+{
+    const Channel *c = findChannel(reference);
+    if (c && c->isAlternativeGroup())
+        c = &c->alternatives.first();
+    return c && !c->marker ? c : nullptr;
 }
 
 const Bouquet *Scenario::findBouquet(const QString &reference) const
@@ -229,12 +255,19 @@ QList<const Channel *> Scenario::playableChannels() const
 {
     QList<const Channel *> list;
     QSet<QString> seen;
+    auto add = [&](const Channel &c) {
+        if (!c.marker && !seen.contains(normalizedReference(c.reference))) {
+            seen.insert(normalizedReference(c.reference));
+            list.append(&c);
+        }
+    };
     for (const Bouquet &b : bouquets)
-        for (const Channel &c : b.channels)
-            if (!c.marker && !seen.contains(normalizedReference(c.reference))) {
-                seen.insert(normalizedReference(c.reference));
-                list.append(&c);
-            }
+        for (const Channel &c : b.channels) {
+            if (!c.isAlternativeGroup())
+                add(c);
+            for (const Channel &a : c.alternatives)
+                add(a);
+        }
     return list;
 }
 
@@ -323,6 +356,35 @@ bool readFaultKind(const QString &text, FaultKind *kind)
         return false;
     *kind = *it;
     return true;
+}
+
+Channel readChannel(const QJsonObject &co, qint64 now)
+{
+    Channel c;
+    c.name = co.value(QLatin1String("name")).toString();
+    c.reference = co.value(QLatin1String("reference")).toString();
+    c.provider = co.value(QLatin1String("provider")).toString();
+    c.marker = co.value(QLatin1String("marker")).toBool(false);
+    const QJsonObject po = co.value(QLatin1String("pids")).toObject();
+    c.pids.pmt = readPid(po.value(QLatin1String("pmt")));
+    c.pids.video = readPid(po.value(QLatin1String("video")));
+    c.pids.audio = readPid(po.value(QLatin1String("audio")));
+    c.pids.pcr = readPid(po.value(QLatin1String("pcr")));
+    c.pids.teletext = readPid(po.value(QLatin1String("teletext")));
+    for (const QJsonValue &ev : co.value(QLatin1String("events")).toArray()) {
+        const QJsonObject eo = ev.toObject();
+        Event e;
+        e.title = eo.value(QLatin1String("title")).toString();
+        e.description = eo.value(QLatin1String("description")).toString();
+        e.extendedDescription = eo.value(QLatin1String("extended")).toString();
+        e.durationSeconds = eo.value(QLatin1String("duration")).toInt(0);
+        if (eo.contains(QLatin1String("start")))
+            e.start = qint64(eo.value(QLatin1String("start")).toDouble());
+        else
+            e.start = now + qint64(eo.value(QLatin1String("startOffset")).toDouble());
+        c.events.append(e);
+    }
+    return c;
 }
 
 } // namespace
@@ -422,33 +484,17 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
                               : enigma2BouquetReference(bo.value(QLatin1String("id")).toString());
         for (const QJsonValue &cv : bo.value(QLatin1String("channels")).toArray()) {
             const QJsonObject co = cv.toObject();
-            Channel c;
-            c.name = co.value(QLatin1String("name")).toString();
-            c.reference = co.value(QLatin1String("reference")).toString();
-            c.provider = co.value(QLatin1String("provider")).toString();
-            c.marker = co.value(QLatin1String("marker")).toBool(false);
-            if (!c.marker && c.reference.isEmpty())
+            Channel c = readChannel(co, now);
+            for (const QJsonValue &av : co.value(QLatin1String("alternatives")).toArray())
+                c.alternatives.append(readChannel(av.toObject(), now));
+            for (const Channel &a : std::as_const(c.alternatives))
+                if (a.marker || a.reference.isEmpty())
+                    return fail(QStringLiteral("an alternative of \"%1\" is a marker or has no "
+                                               "reference")
+                                    .arg(c.name));
+            if (!c.marker && !c.isAlternativeGroup() && c.reference.isEmpty())
                 return fail(QStringLiteral("channel \"%1\" of bouquet \"%2\" has no reference")
                                 .arg(c.name, b.name));
-            const QJsonObject po = co.value(QLatin1String("pids")).toObject();
-            c.pids.pmt = readPid(po.value(QLatin1String("pmt")));
-            c.pids.video = readPid(po.value(QLatin1String("video")));
-            c.pids.audio = readPid(po.value(QLatin1String("audio")));
-            c.pids.pcr = readPid(po.value(QLatin1String("pcr")));
-            c.pids.teletext = readPid(po.value(QLatin1String("teletext")));
-            for (const QJsonValue &ev : co.value(QLatin1String("events")).toArray()) {
-                const QJsonObject eo = ev.toObject();
-                Event e;
-                e.title = eo.value(QLatin1String("title")).toString();
-                e.description = eo.value(QLatin1String("description")).toString();
-                e.extendedDescription = eo.value(QLatin1String("extended")).toString();
-                e.durationSeconds = eo.value(QLatin1String("duration")).toInt(0);
-                if (eo.contains(QLatin1String("start")))
-                    e.start = qint64(eo.value(QLatin1String("start")).toDouble());
-                else
-                    e.start = now + qint64(eo.value(QLatin1String("startOffset")).toDouble());
-                c.events.append(e);
-            }
             b.channels.append(c);
         }
         s.bouquets.append(b);

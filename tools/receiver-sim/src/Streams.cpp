@@ -141,7 +141,7 @@ bool ReceiverSim::Private::e2StreamAllowed(const QString &path) const
 {
     const QString reference = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
     const Channel *c = scenario.findChannel(reference);
-    return c && !c->marker;
+    return c && !c->marker && !c->isAlternativeGroup(); // a group is not a stream
 }
 
 bool ReceiverSim::Private::relayServes(const QString &reference) const

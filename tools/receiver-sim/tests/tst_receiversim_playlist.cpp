@@ -1,5 +1,6 @@
-// The stream address a receiver gives out (/web/stream.m3u) and what its stream port then
-// accepts, read with Qt's HTTP client. Addresses 127.0.3.70 to 127.0.3.79 belong to this test.
+// The stream address a receiver gives out (/web/stream.m3u) and what its stream port and relay
+// then accept; alternatives in bouquets. Read with Qt's HTTP client. Addresses 127.0.3.70 to
+// 127.0.3.79 belong to this test.
 #include "SimTestSupport.h"
 
 #include "receiversim/ReceiverSim.h"
@@ -16,6 +17,20 @@ namespace {
 const QHostAddress Address(QStringLiteral("127.0.3.70"));
 const QString DasErste = QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:");
 const QString CineStar = QStringLiteral("1:0:16:94:251C:D5:820000:0:0:0:");
+const QString Kabelio = QStringLiteral("1:0:19:84:1644:13E:820000:0:0:0:");
+// The alternative group of the shipped scenario: Das Erste HD, then Kabelio Das Erste.
+const QString DasErsteGroup =
+    QStringLiteral("1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                   "\"alternatives.1_0_19_283D_3FB_1_C00000_0_0_0_.tv\" ORDER BY bouquet");
+
+QUrl pageUrl(const ReceiverSim &sim, const QString &path, const QString &key, const QString &value)
+{
+    QUrl url = sim.webUrl(path);
+    QUrlQuery query;
+    query.addQueryItem(key, value);
+    url.setQuery(query);
+    return url;
+}
 
 QUrl playlistUrl(const ReceiverSim &sim, const QString &reference, const QString &name,
                  bool withCredentials = false)
@@ -64,6 +79,8 @@ private slots:
     void relayServesTheWhitelistOnly_data();
     void relayServesTheWhitelistOnly();
     void relayOnlyWithAWhitelist();
+    void alternatives_data();
+    void alternatives();
 };
 
 void TestReceiverSimPlaylist::streamPlaylist_data()
@@ -340,6 +357,77 @@ void TestReceiverSimPlaylist::relayOnlyWithAWhitelist()
     QVERIFY2(relay.start(QHostAddress(QStringLiteral("127.0.3.72")), Ports{0, 0, 0}),
              qPrintable(relay.errorString()));
     QCOMPARE(relay.relayPort(), 17999);
+}
+
+void TestReceiverSimPlaylist::alternatives_data()
+{
+    QTest::addColumn<WebInterface>("dialect");
+    QTest::addColumn<QByteArray>("entry");   // the group's entry in its bouquet
+    QTest::addColumn<QByteArray>("members"); // the page of the group's services
+    QTest::addColumn<QString>("playlistAddress");
+
+    const QByteArray entry = "\t<e2service>\n\t\t<e2servicereference>" + DasErsteGroup.toUtf8() +
+                             "</e2servicereference>\n\t\t<e2servicename>Das Erste HD "
+                             "(Alternativen)</e2servicename>\n\t</e2service>\n";
+    QTest::newRow("newer")
+        << WebInterface::OpenWebif << entry
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2servicelist>\n"
+                      "\t<e2service>\n\t\t<e2servicereference>1:0:19:283D:3FB:1:C00000:0:0:0:"
+                      "</e2servicereference>\n\t\t<e2servicename>Das Erste HD</e2servicename>\n"
+                      "\t</e2service>\n"
+                      "\t<e2service>\n\t\t<e2servicereference>1:0:19:84:1644:13E:820000:0:0:0:"
+                      "</e2servicereference>\n\t\t<e2servicename>Kabelio Das Erste"
+                      "</e2servicename>\n\t</e2service>\n</e2servicelist>\n")
+        << "http://127.0.3.73:8001/" + DasErste;
+    QTest::newRow("older")
+        << WebInterface::DreamWebInterface << entry
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2servicelist>\n\n"
+                      "\t<e2service>\n\t\t<e2servicereference>1:0:19:283D:3FB:1:C00000:0:0:0:"
+                      "</e2servicereference>\n\t\t<e2servicename>Das Erste HD</e2servicename>\n"
+                      "\t</e2service>\n\t\n"
+                      "\t<e2service>\n\t\t<e2servicereference>1:0:19:84:1644:13E:820000:0:0:0:"
+                      "</e2servicereference>\n\t\t<e2servicename>Kabelio Das Erste"
+                      "</e2servicename>\n\t</e2service>\n\t\n</e2servicelist>\t\n")
+        << "http://127.0.3.73:8001/" + DasErsteGroup; // echoed, unresolved
+}
+
+// The shipped scenario's alternative group in lists, zap, playlist and on the stream port.
+void TestReceiverSimPlaylist::alternatives()
+{
+    QFETCH(WebInterface, dialect);
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, members);
+    QFETCH(QString, playlistAddress);
+
+    Scenario scenario = Scenario::exampleEnigma2();
+    scenario.webInterface = dialect;
+    ReceiverSim sim(scenario);
+    QVERIFY2(sim.start(QHostAddress(QStringLiteral("127.0.3.73"))), qPrintable(sim.errorString()));
+
+    const auto bouquet =
+        fetch(pageUrl(sim, QStringLiteral("/web/getservices"), QStringLiteral("sRef"),
+                      Scenario::enigma2BouquetReference(QStringLiteral("oeffentlich_rechtliche"))));
+    QVERIFY2(bouquet.body.contains(entry), bouquet.body.constData());
+    const auto group = fetch(
+        pageUrl(sim, QStringLiteral("/web/getservices"), QStringLiteral("sRef"), DasErsteGroup));
+    QCOMPARE(group.body, members);
+
+    // Zapping to the group plays its first service.
+    QVERIFY(sim.setCurrentChannel(Kabelio));
+    const auto zap =
+        fetch(pageUrl(sim, QStringLiteral("/web/zap"), QStringLiteral("sRef"), DasErsteGroup));
+    QVERIFY2(zap.body.contains("True"), zap.body.constData());
+    QCOMPARE(sim.currentChannel(), DasErste);
+
+    const auto playlist = fetch(playlistUrl(sim, DasErsteGroup, QStringLiteral("Das Erste")));
+    QCOMPARE(text(playlist).split(QLatin1Char('\n'), Qt::SkipEmptyParts).constLast(),
+             playlistAddress);
+    if (dialect == WebInterface::OpenWebif)
+        QVERIFY(text(playlist).contains(QLatin1String("#EXTVLCOPT:program=10301\n")));
+
+    // The stream port cannot play the group itself, only its services.
+    QCOMPARE(fetch(sim.streamUrl(QLatin1Char('/') + DasErsteGroup), 0, 1000, 5000).status, 400);
+    QCOMPARE(fetch(sim.streamUrl(QLatin1Char('/') + Kabelio), 0, 1000, 5000).status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestReceiverSimPlaylist)

@@ -71,7 +71,10 @@ void TestReceiverSimProgram::shippedScenarios()
                 ampersand = ampersand || c.name.contains(QLatin1Char('&'));
                 cyrillic = cyrillic || c.name.contains(QRegularExpression(QStringLiteral("[А-я]")));
                 marker = marker || c.marker;
-                if (!c.marker)
+                // An alternative group has no stream of its own; its services have.
+                for (const Channel &a : c.alternatives)
+                    QVERIFY2(a.pids.pmt > 0 && a.pids.audio > 0, qPrintable(a.name));
+                if (!c.marker && !c.isAlternativeGroup())
                     QVERIFY2(c.pids.pmt > 0 && c.pids.audio > 0, qPrintable(c.name));
             }
         }

@@ -15,12 +15,14 @@
 // Services and ports (defaults are the receiver's own; Ports overrides; 0 = any free port):
 //   web    80     Enigma2 /web/getservices[?sRef=], /web/subservices, /web/getcurrent,
 //                 /web/zap?sRef=, /web/powerstate[?newstate=], /web/remotecontrol?command=,
-//                 /web/stream.m3u?ref=REF&name=NAME (the channel's stream address, below);
+//                 /web/stream.m3u?ref=REF&name=NAME (the channel's stream address, below),
+//                 alternatives (Channel::alternatives, "1:134:..." entries) in getservices,
+//                 getservices?sRef=GROUP (its services), zap to a group (its first service);
 //                 Enigma1 /pda, /?mode=zap&path=..., /cgi-bin/streaminfo,
 //                 /cgi-bin/admin?command=...
 //   stream 8001   Enigma2: GET /<service reference, URL-decoded> -> 200 video/mpeg (the sample
 //                 looped at its own bit rate, time stamps continued), 400 for an unknown or
-//                 unplayable reference.
+//                 unplayable reference (a marker, an alternative group).
 //          31339  Enigma1: GET /0,PMT,VPID,APID[,PCR] (4 hex digits each, as the stream-info page
 //                 prints them; audio "0000" is accepted) -> 200 only for the current channel,
 //                 404 otherwise.

@@ -52,6 +52,13 @@ struct Channel
     QString reference;
     QString provider;
     bool marker = false; // a separator line of the bouquet: listed, never playable
+    // Enigma2 alternatives: a bouquet entry whose reference begins "1:134:" stands for these
+    // services (the receiver picks the first); the stream port cannot play the entry itself.
+    // A missing reference is made as the receiver names the group:
+    // 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "alternatives.<first service, ':' as '_'>.tv" ORDER BY
+    // bouquet
+    QList<Channel> alternatives;
+    bool isAlternativeGroup() const { return !alternatives.isEmpty(); }
     Pids pids;
     QList<Event> events; // events[0] is "now", events[1] is "next"; fewer means no EPG
 };
@@ -176,10 +183,14 @@ struct Scenario
     // text, umlauts, "&" and Cyrillic; every 100th entry is a marker. Returns its reference.
     QString addGeneratedBouquet(int count, const QString &name = QString());
 
-    // The channel with this reference (":" or "%3A" form, any letter case), or nullptr.
+    // The channel with this reference (":" or "%3A" form, any letter case), or nullptr; also
+    // finds alternative groups and the services in them.
     const Channel *findChannel(const QString &reference) const;
+    // The service a reference plays: the channel itself, or an alternative group's first
+    // service; nullptr for markers and unknown references.
+    const Channel *resolveChannel(const QString &reference) const;
     const Bouquet *findBouquet(const QString &reference) const;
-    QList<const Channel *> playableChannels() const;
+    QList<const Channel *> playableChannels() const; // alternative groups: their services
 
     // The default bouquet reference for a name or id in the firmware's form.
     static QString enigma2BouquetReference(const QString &fileStem);
