@@ -59,6 +59,8 @@ private slots:
     void settingOffOrEnigma1_asksNothing_data();
     void settingOffOrEnigma1_asksNothing();
     void recording_usesTheSameAddress();
+    void alternative_playsItsFirstService_data();
+    void alternative_playsItsFirstService();
     void webPort_reachesTheWebInterface_streamUsesTheHostAlone_data();
     void webPort_reachesTheWebInterface_streamUsesTheHostAlone();
 };
@@ -313,6 +315,60 @@ void TestStreamAddressWindow::recording_usesTheSameAddress()
     QCOMPARE(recording.first(), watching.first());
     QCOMPARE(recording.last(), watching.last());
     QVERIFY(recording.last().startsWith(QLatin1String("--program=")));
+}
+
+void TestStreamAddressWindow::alternative_playsItsFirstService_data()
+{
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<bool>("pagePresent");
+    QTest::addColumn<bool>("olderWebInterface");
+    QTest::addColumn<bool>("resolvedByThePage");
+    QTest::newRow("newer page resolves it") << true << true << false << true;
+    QTest::newRow("older page echoes it") << true << true << true << false;
+    QTest::newRow("no page") << true << false << false << false;
+    QTest::newRow("not asking") << false << true << false << false;
+}
+
+void TestStreamAddressWindow::alternative_playsItsFirstService()
+{
+    QFETCH(bool, ask);
+    QFETCH(bool, pagePresent);
+    QFETCH(bool, olderWebInterface);
+    QFETCH(bool, resolvedByThePage);
+    PlayerRig rig;
+    rig.place = place();
+    Profile profile;
+    profile.askStreamAddress = ask;
+    Scenario scenario = exampleScenario(Firmware::Enigma2);
+    scenario.streamPlaylist = pagePresent;
+    if (olderWebInterface)
+        scenario.webInterface = WebInterface::DreamWebInterface;
+    rig.setUp(scenario, profile);
+    if (QTest::currentTestFailed())
+        return;
+    const receiversim::Channel *group = nullptr;
+    for (const receiversim::Bouquet &bouquet : rig.sim->scenario().bouquets)
+        for (const receiversim::Channel &channel : bouquet.channels)
+            if (!group && channel.isAlternativeGroup())
+                group = &channel;
+    QVERIFY2(group, "the example receiver has an alternative");
+    const QString first = group->alternatives.first().reference;
+    showChannels(*rig.window, {{group->name, listForm(group->reference)}});
+    clickChannel(*rig.window, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.startCount(), 1, 10000);
+
+    int servicesAsked = 0;
+    for (const auto &request : rig.sim->requests(Service::Web, QStringLiteral("/web/getservices")))
+        servicesAsked += request.query.value(QStringLiteral("sRef")) == group->reference ? 1 : 0;
+    QCOMPARE(servicesAsked, resolvedByThePage ? 0 : 1);
+    const QStringList arguments = rig.lastArguments();
+    // The page's address of the service, or the usual one built with the service from the list.
+    QCOMPARE(arguments.first(), QStringLiteral("http://%1:8001/%2")
+                                    .arg(rig.host(), resolvedByThePage ? first : listForm(first)));
+    QCOMPARE(arguments.last().startsWith(QLatin1String("--program=")), resolvedByThePage);
+    QVERIFY(rig.desktop.logLines().contains(resolvedByThePage
+                                                ? QStringLiteral("Stream address from the receiver: http://%1:8001/%2").arg(rig.host(), first)
+                                                : QStringLiteral("Alternative plays its first service: ") + listForm(first)));
 }
 
 void TestStreamAddressWindow::webPort_reachesTheWebInterface_streamUsesTheHostAlone_data()
