@@ -12,6 +12,7 @@ packages=(
   gnome-keyring libsecret-tools dbus dbus-x11
   busybox-static telnet xterm
   util-linux procps
+  openssl
 )
 
 missing=()

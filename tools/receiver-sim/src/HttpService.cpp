@@ -15,11 +15,12 @@ constexpr int MaxHeadBytes = 64 * 1024;
 
 } // namespace
 
-void ReceiverSim::Private::startHttp(QTcpSocket *socket, Service s, int id)
+void ReceiverSim::Private::startHttp(QTcpSocket *socket, Service s, bool secure, int id)
 {
     auto conn = std::make_shared<HttpConn>();
     conn->socket = socket;
     conn->service = s;
+    conn->secure = secure;
     conn->id = id;
     connect(socket, &QTcpSocket::readyRead, this, [this, conn] { readHttp(conn); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -109,7 +110,8 @@ void ReceiverSim::Private::handleRequest(const std::shared_ptr<HttpConn> &conn,
         r.user = colon < 0 ? decoded : decoded.left(colon);
         r.password = colon < 0 ? QString() : decoded.mid(colon + 1);
     }
-    r.authorized = loginAccepted(conn->service, r);
+    r.secure = conn->secure;
+    r.authorized = loginAccepted(r);
     r.received = QDateTime::currentDateTimeUtc();
     r.elapsedMs = clock.elapsed();
     const qint64 seq = addRecord(r);
@@ -157,12 +159,14 @@ void ReceiverSim::Private::handleRequest(const std::shared_ptr<HttpConn> &conn,
 // The web port asks for the web interface's login; the stream port for its own, which the
 // receiver checks against its system accounts, so the web session the playlist may name
 // ("-sid:...") is refused there as by the receiver's stream server.
-bool ReceiverSim::Private::loginAccepted(Service s, const ReceivedRequest &r) const
+bool ReceiverSim::Private::loginAccepted(const ReceivedRequest &r) const
 {
     const Scenario::Auth &a = scenario.auth;
-    if (s == Service::Web)
-        return !a.web || (r.hasCredentials && r.user == a.user && r.password == a.password);
-    if (s == Service::Relay && !a.relay)
+    if (r.service == Service::Web) {
+        const bool asks = a.web || (r.secure && scenario.https.login);
+        return !asks || (r.hasCredentials && r.user == a.user && r.password == a.password);
+    }
+    if (r.service == Service::Relay && !a.relay)
         return true;
     return !a.stream || (r.hasCredentials && r.user == a.streamLoginUser() &&
                          r.password == a.streamLoginPassword());

@@ -4,7 +4,10 @@
 #include "SimPrivate.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSslKey>
+#include <QSslServer>
 
 #include <optional>
 
@@ -54,6 +57,8 @@ int ReceiverSim::Private::defaultPort(Listener l) const
         return scenario.firmware == Firmware::Enigma1 ? 31339 : 8001;
     case RelayPort:
         return 17999;
+    case HttpsPort:
+        return 443;
     case ListenerCount:
         break;
     }
@@ -64,13 +69,50 @@ bool ReceiverSim::Private::offered(Listener l) const
 {
     if (l == RelayPort)
         return scenario.firmware == Firmware::Enigma2 && !scenario.relayWhitelist.isEmpty();
+    if (l == HttpsPort)
+        return scenario.firmware == Firmware::Enigma2 && scenario.https.isOn();
+    return true;
+}
+
+bool ReceiverSim::Private::loadTls()
+{
+    if (!offered(HttpsPort))
+        return true;
+    QFile certificateFile(scenario.https.certificateFile);
+    QFile keyFile(scenario.https.keyFile);
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read the HTTPS certificate or key: %1")
+                    .arg(certificateFile.isOpen() ? keyFile.errorString()
+                                                  : certificateFile.errorString());
+        return false;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(certificateFile.readAll());
+    const QByteArray pem = keyFile.readAll();
+    QSslKey key(pem, QSsl::Rsa);
+    if (key.isNull())
+        key = QSslKey(pem, QSsl::Ec);
+    if (chain.isEmpty() || key.isNull()) {
+        error = QStringLiteral("%1 holds no PEM certificate or %2 no unencrypted RSA or EC key")
+                    .arg(scenario.https.certificateFile, scenario.https.keyFile);
+        return false;
+    }
+    tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone); // clients show no certificate
     return true;
 }
 
 bool ReceiverSim::Private::listen(Listener l)
 {
     QTcpServer *&server = servers[l];
-    if (!server) {
+    if (!server && l == HttpsPort) {
+        auto *secure = new QSslServer(this);
+        secure->setSslConfiguration(tls);
+        // Its connections are pending only once the handshake is done.
+        connect(secure, &QSslServer::pendingConnectionAvailable, this, [this, l] { accept(l); });
+        server = secure;
+    } else if (!server) {
         server = new QTcpServer(this);
         connect(server, &QTcpServer::newConnection, this, [this, l] { accept(l); });
     }
@@ -113,7 +155,7 @@ void ReceiverSim::Private::accept(Listener l)
         if (l == TelnetPort)
             startTelnet(socket, id);
         else
-            startHttp(socket, serviceOf(l), id);
+            startHttp(socket, serviceOf(l), l == HttpsPort, id);
     }
 }
 
@@ -248,11 +290,11 @@ bool ReceiverSim::start(const QHostAddress &address, Ports ports)
         d->error = d->scenario.loadError;
         return false;
     }
-    if (!d->loadSample())
+    if (!d->loadSample() || !d->loadTls())
         return false;
     d->address = address;
     const int requested[Private::ListenerCount] = {ports.web, ports.stream, ports.telnet,
-                                                   ports.relay};
+                                                   ports.relay, ports.https};
     for (Private::Listener l : Private::AllListeners)
         d->ports[l] = !d->offered(l) ? 0 : requested[l] < 0 ? d->defaultPort(l) : requested[l];
     d->running = true;
@@ -306,6 +348,10 @@ int ReceiverSim::telnetPort() const
 int ReceiverSim::relayPort() const
 {
     return d->ports[Private::RelayPort];
+}
+int ReceiverSim::httpsPort() const
+{
+    return d->ports[Private::HttpsPort];
 }
 
 namespace {
@@ -366,6 +412,13 @@ QUrl ReceiverSim::relayUrl(const QString &pathAndQuery, bool withCredentials) co
                    withCredentials
                        ? std::optional<Login>({a.streamLoginUser(), a.streamLoginPassword()})
                        : std::nullopt);
+}
+
+QUrl ReceiverSim::httpsUrl(const QString &pathAndQuery, bool withCredentials) const
+{
+    const Scenario::Auth &a = d->scenario.auth;
+    return makeUrl(QStringLiteral("https"), d->address, httpsPort(), 443, pathAndQuery,
+                   withCredentials ? std::optional<Login>({a.user, a.password}) : std::nullopt);
 }
 
 const Scenario &ReceiverSim::scenario() const

@@ -398,11 +398,15 @@ Scenario Scenario::fromFile(const QString &path)
         return s;
     }
     Scenario s = fromJson(file.readAll());
-    if (!s.isValid())
+    if (!s.isValid()) {
         s.loadError = path + QStringLiteral(": ") + s.loadError;
-    else if (!s.streamFile.isEmpty() && !s.streamFile.startsWith(QLatin1Char(':')) &&
-             QFileInfo(s.streamFile).isRelative())
-        s.streamFile = QFileInfo(path).absoluteDir().filePath(s.streamFile);
+        return s;
+    }
+    // Files it names are relative to the scenario file.
+    for (QString *file : {&s.streamFile, &s.https.certificateFile, &s.https.keyFile})
+        if (!file->isEmpty() && !file->startsWith(QLatin1Char(':')) &&
+            QFileInfo(*file).isRelative())
+            *file = QFileInfo(path).absoluteDir().filePath(*file);
     return s;
 }
 
@@ -447,6 +451,12 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
     s.fixedNow = qint64(o.value(QLatin1String("now")).toDouble(0));
     s.streamFile = o.value(QLatin1String("streamFile")).toString();
     s.streamPlaylist = o.value(QLatin1String("streamPlaylist")).toBool(true);
+    if (o.contains(QLatin1String("https"))) {
+        const QJsonObject h = o.value(QLatin1String("https")).toObject();
+        s.https.certificateFile = h.value(QLatin1String("certificate")).toString();
+        s.https.keyFile = h.value(QLatin1String("key")).toString();
+        s.https.login = h.value(QLatin1String("login")).toBool(true);
+    }
     for (const QJsonValue &v : o.value(QLatin1String("relayWhitelist")).toArray())
         s.relayWhitelist.append(v.toString());
     if (now == 0)

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -33,6 +34,7 @@ public:
     {
         QPointer<QTcpSocket> socket;
         Service service = Service::Web;
+        bool secure = false; // on the HTTPS port
         int id = 0;
         QByteArray buffer;
         bool handled = false;
@@ -72,8 +74,9 @@ public:
 
     // The ports the simulator listens on. The web interface may be on two (plain and TLS),
     // both recorded as Service::Web.
-    enum Listener { WebPort, StreamPort, TelnetPort, RelayPort, ListenerCount };
-    static constexpr Listener AllListeners[] = {WebPort, StreamPort, TelnetPort, RelayPort};
+    enum Listener { WebPort, StreamPort, TelnetPort, RelayPort, HttpsPort, ListenerCount };
+    static constexpr Listener AllListeners[] = {WebPort, StreamPort, TelnetPort, RelayPort,
+                                                HttpsPort};
     static Service serviceOf(Listener l);
 
     ReceiverSim *q;
@@ -109,6 +112,8 @@ public:
     void updateListeners();
     void accept(Listener l);
     void stopAll();
+    QSslConfiguration tls; // the HTTPS port's certificate and key
+    bool loadTls();
 
     // --- records (ReceiverSim.cpp) -------------------------------------------------------------
     qint64 addRecord(const ReceivedRequest &r);
@@ -130,13 +135,13 @@ public:
     void reset(QTcpSocket *socket); // the connection ends with RST
 
     // --- HTTP on the web and stream ports (HttpService.cpp) ------------------------------------
-    void startHttp(QTcpSocket *socket, Service s, int id);
+    void startHttp(QTcpSocket *socket, Service s, bool secure, int id);
     void readHttp(const std::shared_ptr<HttpConn> &conn);
     void handleRequest(const std::shared_ptr<HttpConn> &conn, const HttpRequest &request);
     void answer(const std::shared_ptr<HttpConn> &conn, const ReceivedRequest &r, qint64 seq,
                 const Fault *fault);
     QByteArray httpVersion(Service s) const;
-    bool loginAccepted(Service s, const ReceivedRequest &r) const;
+    bool loginAccepted(const ReceivedRequest &r) const;
     QByteArray realm() const;
     void writeSimple(QTcpSocket *socket, const QByteArray &version, int status,
                      const QByteArray &contentType, const QByteArray &body, qint64 seq);

@@ -200,6 +200,18 @@ int main(int argc, char *argv[])
         QStringLiteral("relay-port"),
         QStringLiteral("Stream relay port (default 17999; 0 = any), with a relay whitelist."),
         QStringLiteral("N"));
+    const QCommandLineOption httpsOption(
+        QStringLiteral("https-port"),
+        QStringLiteral("HTTPS port of the web interface (default 443; 0 = any), with --tls-cert "
+                       "and --tls-key."),
+        QStringLiteral("N"));
+    const QCommandLineOption certificateOption(
+        QStringLiteral("tls-cert"),
+        QStringLiteral("Certificate (PEM) of the web interface over HTTPS."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption keyOption(QStringLiteral("tls-key"),
+                                       QStringLiteral("Its private key (PEM, unencrypted)."),
+                                       QStringLiteral("FILE"));
     const QCommandLineOption generateOption(
         QStringLiteral("generate-channels"),
         QStringLiteral("Add a bouquet of N generated channels (speed tests, e.g. 10000)."),
@@ -220,8 +232,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not log each request."));
     parser.addOptions({scenarioOption, exampleOption, addressOption, webOption, telnetOption,
-                       streamOption, relayOption, generateOption, authOption, streamAuthOption,
-                       sampleOption, quietOption});
+                       streamOption, relayOption, httpsOption, certificateOption, keyOption,
+                       generateOption, authOption, streamAuthOption, sampleOption, quietOption});
     parser.process(app);
 
     auto usage = [](const QString &text) {
@@ -260,7 +272,8 @@ int main(int argc, char *argv[])
         return ok && *port >= 0 && *port <= 65535;
     };
     if (!readPort(webOption, &ports.web) || !readPort(telnetOption, &ports.telnet) ||
-        !readPort(streamOption, &ports.stream) || !readPort(relayOption, &ports.relay))
+        !readPort(streamOption, &ports.stream) || !readPort(relayOption, &ports.relay) ||
+        !readPort(httpsOption, &ports.https))
         return usage(QStringLiteral("a port must be a number from 0 to 65535"));
 
     if (parser.isSet(generateOption)) {
@@ -288,6 +301,12 @@ int main(int argc, char *argv[])
         scenario.auth.streamUser = value.left(colon);
         scenario.auth.streamPassword = value.mid(colon + 1);
     }
+    if (parser.isSet(certificateOption) != parser.isSet(keyOption))
+        return usage(QStringLiteral("--tls-cert and --tls-key go together"));
+    if (parser.isSet(certificateOption)) {
+        scenario.https.certificateFile = parser.value(certificateOption);
+        scenario.https.keyFile = parser.value(keyOption);
+    }
     if (parser.isSet(sampleOption))
         scenario.streamFile = parser.value(sampleOption);
 
@@ -310,6 +329,8 @@ int main(int argc, char *argv[])
             .arg(sim.scenario().auth.web
                      ? QStringLiteral(", authentication on (user %1)").arg(sim.scenario().auth.user)
                      : QString()));
+    if (sim.httpsPort())
+        out(QStringLiteral("web interface over HTTPS on port %1").arg(sim.httpsPort()));
     if (sim.relayPort())
         out(QStringLiteral("stream relay on port %1 for %2 channels")
                 .arg(sim.relayPort())

@@ -7,6 +7,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,6 +21,7 @@ struct Fetched
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    QSslCertificate peerCertificate; // HTTPS: the certificate the server showed
     qint64 elapsedMs = 0;
     bool finished = false; // false: our own deadline ended the wait
 };
@@ -26,11 +29,11 @@ struct Fetched
 // GET `url` with a fresh client. `transferTimeoutMs` > 0 sets Qt's silence time-out;
 // `maxBytes` > 0 stops reading after that many body bytes (for endless streams);
 // `deadlineMs` ends the wait regardless.
-inline Fetched fetch(const QUrl &url, int transferTimeoutMs = 0, qint64 maxBytes = 0,
+// The same with a request made by the caller (e.g. with its own TLS configuration).
+inline Fetched fetch(QNetworkRequest request, int transferTimeoutMs = 0, qint64 maxBytes = 0,
                      int deadlineMs = 10000)
 {
     QNetworkAccessManager manager;
-    QNetworkRequest request(url);
     if (transferTimeoutMs > 0)
         request.setTransferTimeout(transferTimeoutMs);
     Fetched result;
@@ -59,10 +62,17 @@ inline Fetched fetch(const QUrl &url, int transferTimeoutMs = 0, qint64 maxBytes
     result.errorString = reply->errorString();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    result.peerCertificate = reply->sslConfiguration().peerCertificate();
     QObject::disconnect(reply, nullptr, &loop, nullptr);
     reply->abort();
     delete reply;
     return result;
+}
+
+inline Fetched fetch(const QUrl &url, int transferTimeoutMs = 0, qint64 maxBytes = 0,
+                     int deadlineMs = 10000)
+{
+    return fetch(QNetworkRequest(url), transferTimeoutMs, maxBytes, deadlineMs);
 }
 
 inline QString text(const Fetched &f)

@@ -26,6 +26,9 @@
 //          31339  Enigma1: GET /0,PMT,VPID,APID[,PCR] (4 hex digits each, as the stream-info page
 //                 prints them; audio "0000" is accepted) -> 200 only for the current channel,
 //                 404 otherwise.
+//   https  443    Enigma2 with Scenario::https (certificate and key files): the web port's pages
+//                 over TLS, recorded as Service::Web with ReceivedRequest::secure; asks for the
+//                 web login unless https.login is false. Faults on Service::Web apply to it.
 //   relay  17999  Enigma2 with Scenario::relayWhitelist: GET /<reference> as on the stream port,
 //                 for the whitelisted channels only (others: 404); recorded as Service::Relay.
 //   telnet 23     "<host> login: ", "Password: ", then a shell prompt; every line is recorded;
@@ -86,6 +89,7 @@ struct ReceivedRequest
     QDateTime received;      // wall-clock time of arrival (UTC)
     qint64 elapsedMs = 0;    // milliseconds since the simulator was made, monotonic
     int status = 0;          // HTTP status answered; 0 = not (yet) answered
+    bool secure = false;     // came to the web interface over HTTPS
 };
 
 // One line received on the telnet port.
@@ -107,6 +111,7 @@ struct Ports
     int telnet = -1; // -1: 23
     int stream = -1; // -1: 8001 (Enigma2) or 31339 (Enigma1)
     int relay = -1;  // -1: 17999 (only with Scenario::relayWhitelist)
+    int https = -1;  // -1: 443 (only with Scenario::https)
 };
 
 class ReceiverSim : public QObject
@@ -130,11 +135,14 @@ public:
     int streamPort() const;
     int telnetPort() const;
     int relayPort() const; // 0 when the scenario has no relay
+    int httpsPort() const; // 0 when the scenario has no HTTPS
     // "http://[user:password@]address[:port]" + path, for tests' own requests (the stream URL
     // with the stream port's login).
     QUrl webUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
     QUrl streamUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
     QUrl relayUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
+    // "https://[user:password@]address[:port]" + path on the HTTPS port.
+    QUrl httpsUrl(const QString &pathAndQuery = QString(), bool withCredentials = false) const;
 
     const Scenario &scenario() const;
 

@@ -54,9 +54,9 @@ struct Channel
     bool marker = false; // a separator line of the bouquet: listed, never playable
     // Enigma2 alternatives: a bouquet entry whose reference begins "1:134:" stands for these
     // services (the receiver picks the first); the stream port cannot play the entry itself.
-    // A missing reference is made as the receiver names the group:
-    // 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "alternatives.<first service, ':' as '_'>.tv" ORDER BY
-    // bouquet
+    // A missing reference is made as the receiver names the group, from its first service
+    // (":" as "_"): 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "alternatives.1_0_19_..._.tv" ORDER BY
+    // bouquet.
     QList<Channel> alternatives;
     bool isAlternativeGroup() const { return !alternatives.isEmpty(); }
     Pids pids;
@@ -138,8 +138,8 @@ struct Scenario
         QString streamUser;
         QString streamPassword;
 
-        // The stream relay asks for the stream port's login too (a receiver's relay asks for
-        // none, and the newer web interface writes no user part into a relay address).
+        // true: the stream relay asks for the stream port's login too (a receiver's relay asks
+        // for none, and the newer web interface writes no user part into a relay address).
         bool relay = false;
 
         const QString &streamLoginUser() const { return streamUser.isEmpty() ? user : streamUser; }
@@ -162,6 +162,18 @@ struct Scenario
 
     // Enigma2's /web/stream.m3u; false: the page is absent (404), as on the oldest receivers.
     bool streamPlaylist = true;
+    // The web interface over HTTPS (Enigma2; port 443): on when both files are given. The
+    // certificate and its key in PEM (the key unencrypted, RSA or EC). Files named in a
+    // scenario file are relative to it.
+    struct Https
+    {
+        QString certificateFile;
+        QString keyFile;
+        bool login = true; // the HTTPS port asks for the web login (auth.user, auth.password)
+                           // whatever auth.web says, as receivers usually do
+        bool isOn() const { return !certificateFile.isEmpty() && !keyFile.isEmpty(); }
+    } https;
+
     // The channels the stream relay serves (references in any spelling). Not empty: the relay
     // listens (Enigma2, port 17999) and the newer web interface's playlist gives their
     // address on the relay port. Other channels: 404 from the relay.
