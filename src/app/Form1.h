@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/PlaylistFiles.h"
 #include "receiver/TextColumn.h"
+#include "receiver/TlsTrust.h"
 #include "settings/SettingsStore.h"
 
 #include <QMainWindow>
@@ -238,6 +239,9 @@ private:
     // port wants a login the player was not given.
     void checkStreamLogin(const PlayerInputs &inputs, const QStringList &arguments);
     StreamLoginCheck *m_streamLogin = nullptr;
+    // The web interface's certificates over HTTPS, for every request of the window.
+    TlsTrust m_tlsTrust;
+    bool m_askingAboutCertificate = false;
 
     Platform m_platform;
     QStringList m_arguments;

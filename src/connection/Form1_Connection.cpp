@@ -22,6 +22,29 @@ void Form1::createConnectionControls()
     });
     Connection = new ConnectionTab;
     SSTab1->addTab(Connection, QStringLiteral("Connection"));
+    m_tlsTrust.trusted = [this] { return Connection->settings().certificate; };
+    m_tlsTrust.askUser = [this](const QString &text) {
+        // Requests of other controls may meet the same certificate while the box is open.
+        if (m_askingAboutCertificate || m_closing)
+            return false;
+        m_askingAboutCertificate = true;
+        const bool yes = m_platform.messageBoxes->ask(this, QStringLiteral("Kestrova"), text);
+        m_askingAboutCertificate = false;
+        return yes;
+    };
+    m_tlsTrust.remember = [this](const QString &fingerprint) {
+        Connection->setCertificate(fingerprint);
+        if (const int n = profileNumber(Combo14->currentText())) {
+            m_settings.setValue(profileKey(ConnectionKeys::Certificate, n), fingerprint);
+            if (!m_settings.sync())
+                showNotice(QStringLiteral("The settings could not be saved to ") + m_settings.fileName());
+        }
+    };
+    m_tlsTrust.refused = [this](const QString &refusal) {
+        showNotice(QStringLiteral("Kestrova did not connect to the receiver: ") + refusal);
+    };
+    for (HttpTransfer *control : {Inet1, Inet2, Inet3, m_streamPage})
+        control->setTlsTrust(&m_tlsTrust);
     connect(Connection, &ConnectionTab::forgetCertificateClicked, this, [this] {
         if (const int n = profileNumber(Combo14->currentText())) {
             m_settings.remove(profileKey(ConnectionKeys::Certificate, n));

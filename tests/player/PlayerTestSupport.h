@@ -61,6 +61,7 @@ struct Profile
     QString webPort;       // the "Connection" tab's
     bool ownStreamLogin = false;
     QString streamUser, streamPassword;
+    bool https = false;
 };
 
 // Profile 1 in the settings file (and its password in the secret store), pointing at `sim`.
@@ -79,6 +80,7 @@ inline void writeProfile(TestDesktop &desktop, const ReceiverSim &sim, const Pro
     store.setValue(QStringLiteral("DB Stream Address"), onOff(profile.askStreamAddress));
     store.setValue(QStringLiteral("DB Web Port"), profile.webPort);
     store.setValue(QStringLiteral("DB Stream Auth"), onOff(profile.ownStreamLogin));
+    store.setValue(QStringLiteral("DB HTTPS"), onOff(profile.https));
     store.setValue(QStringLiteral("DB Stream Username"), profile.streamUser);
     desktop.secrets.insert(QStringLiteral("DB Stream Password"), profile.streamPassword);
     if (!profile.recordFolder.isEmpty())
