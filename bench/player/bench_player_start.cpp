@@ -251,8 +251,8 @@ void benchFirmware(const QString &receiverSim, const QString &firmware, bool ask
     QStringList startRequests = e1 ? QStringList{base + QStringLiteral("/cgi-bin/streaminfo"),
                                                  base + QStringLiteral("/cgi-bin/streaminfo")}
                                    : QStringList{base + QStringLiteral("/web/subservices")};
-    const QString streamPage = base + QStringLiteral("/web/stream.m3u?ref=") + channels.at(0).second +
-                               QStringLiteral("&name=ZDF%20HD");
+    const QString streamPage = base + QStringLiteral("/web/stream.m3u?ref=") +
+                               channels.at(0).second + QStringLiteral("&name=ZDF%20HD");
     if (askStreamAddress && !e1) {
         clickRequests << streamPage;
         startRequests << streamPage;
@@ -264,23 +264,24 @@ void benchFirmware(const QString &receiverSim, const QString &firmware, bool ask
     }
 
     const QString name = e1 ? QStringLiteral("Enigma1")
-                         : askStreamAddress ? QStringLiteral("Enigma2, asking for the stream address")
-                                            : QStringLiteral("Enigma2");
+                         : askStreamAddress
+                             ? QStringLiteral("Enigma2, asking for the stream address")
+                             : QStringLiteral("Enigma2");
     out(QStringLiteral("%1, channel click to player start: %2").arg(name, summary(clickTotal)));
     out(QStringLiteral("    click to zap on the receiver:    %1").arg(summary(clickBeforeZap)));
     out(QStringLiteral("    zap to player start:             %1").arg(summary(clickAfterZap)));
     out(QStringLiteral("    the receiver's answers alone:    %1  (%2)")
             .arg(summary(clickFetches),
-                 e1 ? QStringLiteral("zap, stream info, programme, stream info")
+                 e1                 ? QStringLiteral("zap, stream info, programme, stream info")
                  : askStreamAddress ? QStringLiteral("zap, programme, stream address")
                                     : QStringLiteral("zap, programme")));
     out(QStringLiteral("%1, Start Streaming to player start: %2")
             .arg(name, summary(startStreaming)));
     out(QStringLiteral("    the receiver's answers alone:    %1  (%2)")
-            .arg(summary(startFetches),
-                 e1 ? QStringLiteral("stream info twice")
-                 : askStreamAddress ? QStringLiteral("current service, stream address")
-                                    : QStringLiteral("current service")));
+            .arg(summary(startFetches), e1 ? QStringLiteral("stream info twice")
+                                        : askStreamAddress
+                                            ? QStringLiteral("current service, stream address")
+                                            : QStringLiteral("current service")));
 
     for (const QPointer<PlayerProcess> &process : launcher->processes)
         if (process)

@@ -53,7 +53,8 @@ ConnectionSettings load(const SettingsStore &store, int profile)
     const QString port = store.value(profileKey(ConnectionKeys::WebPort, profile));
     s.webPort = isPortNumber(port) ? port : QString();
     s.https = readOnOff(store.value(profileKey(ConnectionKeys::Https, profile)), false);
-    s.ownStreamLogin = readOnOff(store.value(profileKey(ConnectionKeys::StreamAuth, profile)), false);
+    s.ownStreamLogin =
+        readOnOff(store.value(profileKey(ConnectionKeys::StreamAuth, profile)), false);
     s.streamUser = store.value(profileKey(ConnectionKeys::StreamUsername, profile));
     s.askStreamAddress =
         readOnOff(store.value(profileKey(ConnectionKeys::StreamAddress, profile)), true);

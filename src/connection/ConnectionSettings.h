@@ -14,7 +14,7 @@ struct ConnectionSettings
     bool https = false;          // the web interface over TLS
     bool ownStreamLogin = false; // false: the stream login is the web interface's
     QString streamUser;
-    QString streamPassword; // kept in the secret store, never in this struct's stored form
+    QString streamPassword;       // kept in the secret store, never in this struct's stored form
     bool askStreamAddress = true; // Enigma2: "/web/stream.m3u" before each player start
     QString certificate;          // SHA-256 fingerprint the user trusted; empty: none yet
 };

@@ -11,8 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename T>
-T *named(T *widget, const char *name)
+template <typename T> T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -35,8 +34,9 @@ ConnectionTab::ConnectionTab(QWidget *parent) : QWidget(parent)
     streamPassword = named(new QLineEdit, "StreamPassword");
     streamPassword->setEchoMode(QLineEdit::Password);
     streamPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
-    askStreamAddress = named(new QCheckBox(QStringLiteral("Ask the receiver for the stream address")),
-                             "AskStreamAddress");
+    askStreamAddress =
+        named(new QCheckBox(QStringLiteral("Ask the receiver for the stream address")),
+              "AskStreamAddress");
     askStreamAddress->setChecked(true);
     askStreamAddress->setToolTip(
         QStringLiteral("Enigma2: the receiver names the address of each channel (stream relay, "
@@ -73,8 +73,10 @@ ConnectionTab::ConnectionTab(QWidget *parent) : QWidget(parent)
 
     connect(https, &QCheckBox::toggled, this, &ConnectionTab::showSchemePort);
     connect(ownStreamLogin, &QRadioButton::toggled, this, &ConnectionTab::enableStreamLogin);
-    connect(streamPassword, &QLineEdit::textEdited, this, [this] { m_streamPasswordEdited = true; });
-    connect(forgetCertificate, &QPushButton::clicked, this, &ConnectionTab::forgetCertificateClicked);
+    connect(streamPassword, &QLineEdit::textEdited, this,
+            [this] { m_streamPasswordEdited = true; });
+    connect(forgetCertificate, &QPushButton::clicked, this,
+            &ConnectionTab::forgetCertificateClicked);
     showSchemePort();
     enableStreamLogin();
     setCertificate(QString());

@@ -37,7 +37,8 @@ void Form1::createConnectionControls()
         if (const int n = profileNumber(Combo14->currentText())) {
             m_settings.setValue(profileKey(ConnectionKeys::Certificate, n), fingerprint);
             if (!m_settings.sync())
-                showNotice(QStringLiteral("The settings could not be saved to ") + m_settings.fileName());
+                showNotice(QStringLiteral("The settings could not be saved to ") +
+                           m_settings.fileName());
         }
     };
     m_tlsTrust.refused = [this](const QString &refusal) {
@@ -67,7 +68,8 @@ void Form1::saveConnectionSettings(int profile)
     const ConnectionSettings settings = Connection->settings();
     ConnectionSettingsStore::save(m_settings, profile, settings);
     // Nothing typed and nothing loaded: an empty field must not replace a stored password.
-    const bool keepStored = settings.streamPassword.isEmpty() && !Connection->streamPasswordEdited();
+    const bool keepStored =
+        settings.streamPassword.isEmpty() && !Connection->streamPasswordEdited();
     saveProfileSecret(profileKey(ConnectionKeys::StreamPassword, profile), settings.streamPassword,
                       keepStored);
 }

@@ -68,10 +68,11 @@ bool Form1::askReceiverForStream(PlayerInputs &inputs, quint64 action)
 
     // The stream port cannot play an alternative: it plays its first service when the
     // receiver did not resolve it (no page, or the reference given back as it was sent).
-    if (alternative && (!page.found || StreamPages::isAlternative(StreamPages::referenceOf(page.url)))) {
+    if (alternative &&
+        (!page.found || StreamPages::isAlternative(StreamPages::referenceOf(page.url)))) {
         page = {};
-        const QString path =
-            QStringLiteral("/web/getservices?sRef=") + ReceiverUrl::encodeServiceReference(inputs.serviceRef);
+        const QString path = QStringLiteral("/web/getservices?sRef=") +
+                             ReceiverUrl::encodeServiceReference(inputs.serviceRef);
         Debug_log(QStringLiteral("Asking the receiver for the services of the alternative: ") +
                   receiverUrlForLog(path, PasswordPlaceholder));
         QByteArray body;

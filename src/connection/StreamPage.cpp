@@ -142,7 +142,8 @@ QString forLog(const QString &url, const QString &placeholder)
     const QString userPart = url.mid(from, host - 1 - from);
     const qsizetype colon = userPart.indexOf(QLatin1Char(':'));
     const QString user = colon < 0 ? userPart : userPart.left(colon);
-    return url.left(from) + user + QLatin1Char(':') + placeholder + QLatin1Char('@') + url.mid(host);
+    return url.left(from) + user + QLatin1Char(':') + placeholder + QLatin1Char('@') +
+           url.mid(host);
 }
 
 } // namespace StreamPages

@@ -1,8 +1,8 @@
 // Starting the player and ending the one started last.
 #include "app/Form1.h"
 
-#include "player/Form1PlayerInputs.h"
 #include "connection/ConnectionTab.h"
+#include "player/Form1PlayerInputs.h"
 #include "player/OutputChain.h"
 
 #include <QCheckBox>

@@ -36,7 +36,8 @@ QString streamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
     if (in.firmware != Enigma2 || in.receiverStreamUrl.isEmpty())
         return built;
     // The address the fields give, written differently: the command line stays as it was.
-    const QString named = StreamPages::withLogin(in.receiverStreamUrl, streamUserInfo(in), in.address);
+    const QString named =
+        StreamPages::withLogin(in.receiverStreamUrl, streamUserInfo(in), in.address);
     return StreamPages::sameStream(named, built) ? built : named;
 }
 

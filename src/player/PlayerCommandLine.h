@@ -54,7 +54,8 @@ QString recordStreamUrl(const PlayerInputs &in);
 
 // The player's arguments, one list entry per blank-separated piece of its command line; the
 // text of each piece is kept whole (an option holding a blank stays one argument) and an empty
-// caching option gives no argument. A program number comes last, as "--program=N". Empty for a firmware other than "Enigma1" and "Enigma2".
+// caching option gives no argument. A program number comes last, as "--program=N". Empty for a
+// firmware other than "Enigma1" and "Enigma2".
 QStringList watchArguments(const PlayerInputs &in);
 QStringList recordArguments(const PlayerInputs &in);
 

@@ -30,8 +30,8 @@ QString forLog(const ReceiverAccess &access, const QString &path, const QString 
 {
     if (!access.authentication)
         return scheme(access) + access.address + path;
-    return scheme(access) + access.userName + QLatin1Char(':') + placeholder +
-           QLatin1Char('@') + access.address + path;
+    return scheme(access) + access.userName + QLatin1Char(':') + placeholder + QLatin1Char('@') +
+           access.address + path;
 }
 
 QString encodeServiceReference(const QString &reference)

@@ -14,9 +14,9 @@ struct ReceiverAccess
 
 namespace ReceiverUrl {
 
-// "http://" (or "https://") [+ user + ":" + password + "@"] + address + path. User name and password are
-// percent-encoded, so that "@", ":", "/", "#" or "%" in them cannot change the host or the
-// path; plain credentials come out exactly as typed.
+// "http://" (or "https://") [+ user + ":" + password + "@"] + address + path. User name and
+// password are percent-encoded, so that "@", ":", "/", "#" or "%" in them cannot change the host or
+// the path; plain credentials come out exactly as typed.
 QString build(const ReceiverAccess &access, const QString &path);
 
 // The same address with the password replaced by `placeholder`, for log lines; the user name

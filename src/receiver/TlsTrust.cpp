@@ -38,11 +38,11 @@ TlsTrust::Decision TlsTrust::decide(const QSslCertificate &certificate,
         const Decision refusal{
             false,
             QStringLiteral("the receiver's certificate is not the one trusted for this "
-                               "profile (expected SHA-256 ") +
-                    expected + QStringLiteral(", received ") + received +
-                    QStringLiteral("). If the receiver has a new certificate, press \"Forget\" "
-                                   "beside \"Trusted certificate\" on the \"Connection\" tab; the "
-                                   "next request shows the new one for you to trust.")};
+                           "profile (expected SHA-256 ") +
+                expected + QStringLiteral(", received ") + received +
+                QStringLiteral("). If the receiver has a new certificate, press \"Forget\" "
+                               "beside \"Trusted certificate\" on the \"Connection\" tab; the "
+                               "next request shows the new one for you to trust.")};
         if (refused)
             refused(refusal.refusal);
         return refusal;

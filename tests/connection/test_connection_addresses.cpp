@@ -24,21 +24,51 @@ void TestConnectionAddresses::webAuthority_data()
     QTest::addColumn<QString>("authority");
     QTest::addColumn<QString>("streamHost");
     // With the defaults the address stays exactly as typed, whatever it holds.
-    QTest::newRow("defaults") << "192.168.0.10" << "" << false << "192.168.0.10" << "192.168.0.10";
-    QTest::newRow("name") << "dreambox" << "" << false << "dreambox" << "dreambox";
-    QTest::newRow("port typed with the address") << "box:8080" << "" << false << "box:8080" << "box";
-    QTest::newRow("typed port wins over the field") << "box:8080" << "81" << false << "box:8080" << "box";
-    QTest::newRow("web port field") << "box" << "8080" << false << "box:8080" << "box";
-    QTest::newRow("port 80 is http's own") << "box" << "80" << false << "box" << "box";
-    QTest::newRow("https default port") << "box" << "" << true << "box" << "box";
-    QTest::newRow("443 is https's own") << "box" << "443" << true << "box" << "box";
-    QTest::newRow("80 over https") << "box" << "80" << true << "box:80" << "box";
-    QTest::newRow("https on its own port") << "box" << "8443" << true << "box:8443" << "box";
-    QTest::newRow("not a port number") << "box" << "80/x" << false << "box" << "box";
-    QTest::newRow("IPv6 without port") << "[fd00::1]" << "8080" << false << "[fd00::1]:8080" << "[fd00::1]";
-    QTest::newRow("IPv6 with port") << "[fd00::1]:8080" << "" << false << "[fd00::1]:8080" << "[fd00::1]";
-    QTest::newRow("bare IPv6") << "fd00::1" << "" << false << "fd00::1" << "fd00::1";
-    QTest::newRow("empty port after colon") << "box:" << "" << false << "box:" << "box";
+    QTest::newRow("defaults") << "192.168.0.10"
+                              << "" << false << "192.168.0.10"
+                              << "192.168.0.10";
+    QTest::newRow("name") << "dreambox"
+                          << "" << false << "dreambox"
+                          << "dreambox";
+    QTest::newRow("port typed with the address") << "box:8080"
+                                                 << "" << false << "box:8080"
+                                                 << "box";
+    QTest::newRow("typed port wins over the field") << "box:8080"
+                                                    << "81" << false << "box:8080"
+                                                    << "box";
+    QTest::newRow("web port field") << "box"
+                                    << "8080" << false << "box:8080"
+                                    << "box";
+    QTest::newRow("port 80 is http's own") << "box"
+                                           << "80" << false << "box"
+                                           << "box";
+    QTest::newRow("https default port") << "box"
+                                        << "" << true << "box"
+                                        << "box";
+    QTest::newRow("443 is https's own") << "box"
+                                        << "443" << true << "box"
+                                        << "box";
+    QTest::newRow("80 over https") << "box"
+                                   << "80" << true << "box:80"
+                                   << "box";
+    QTest::newRow("https on its own port") << "box"
+                                           << "8443" << true << "box:8443"
+                                           << "box";
+    QTest::newRow("not a port number") << "box"
+                                       << "80/x" << false << "box"
+                                       << "box";
+    QTest::newRow("IPv6 without port") << "[fd00::1]"
+                                       << "8080" << false << "[fd00::1]:8080"
+                                       << "[fd00::1]";
+    QTest::newRow("IPv6 with port") << "[fd00::1]:8080"
+                                    << "" << false << "[fd00::1]:8080"
+                                    << "[fd00::1]";
+    QTest::newRow("bare IPv6") << "fd00::1"
+                               << "" << false << "fd00::1"
+                               << "fd00::1";
+    QTest::newRow("empty port after colon") << "box:"
+                                            << "" << false << "box:"
+                                            << "box";
 }
 
 void TestConnectionAddresses::webAuthority()
@@ -59,13 +89,20 @@ void TestConnectionAddresses::storedPortsOtherThanNumbersReadAsEmpty_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("loaded");
-    QTest::newRow("number") << "8080" << "8080";
-    QTest::newRow("highest") << "65535" << "65535";
-    QTest::newRow("too high") << "65536" << "";
-    QTest::newRow("zero") << "0" << "";
-    QTest::newRow("path") << "80/evil" << "";
-    QTest::newRow("blank") << " 80" << "";
-    QTest::newRow("sign") << "+80" << "";
+    QTest::newRow("number") << "8080"
+                            << "8080";
+    QTest::newRow("highest") << "65535"
+                             << "65535";
+    QTest::newRow("too high") << "65536"
+                              << "";
+    QTest::newRow("zero") << "0"
+                          << "";
+    QTest::newRow("path") << "80/evil"
+                          << "";
+    QTest::newRow("blank") << " 80"
+                           << "";
+    QTest::newRow("sign") << "+80"
+                          << "";
 }
 
 void TestConnectionAddresses::storedPortsOtherThanNumbersReadAsEmpty()

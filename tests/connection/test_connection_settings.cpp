@@ -50,9 +50,12 @@ struct Typed
 
 Typed typedFor(int n)
 {
-    return {QStringLiteral("808") + QString::number(n), n % 2 == 1, n % 2 == 0,
+    return {QStringLiteral("808") + QString::number(n),
+            n % 2 == 1,
+            n % 2 == 0,
             QStringLiteral("streamer") + QString::number(n),
-            QStringLiteral("p@ss:") + QString::number(n), n >= 3};
+            QStringLiteral("p@ss:") + QString::number(n),
+            n >= 3};
 }
 
 } // namespace
@@ -112,11 +115,13 @@ void TestConnectionSettings::fiveProfiles_roundTripThroughTheSettingsFile()
     QSettings raw(desktop.files().settingsFile, QSettings::IniFormat);
     QFile file(desktop.files().settingsFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY2(!file.readAll().contains("p%40ss") , "a stream password in the settings file");
+    QVERIFY2(!file.readAll().contains("p%40ss"), "a stream password in the settings file");
     for (int n = 1; n <= 5; ++n) {
         const Typed t = typedFor(n);
         const QString suffix = n == 1 ? QString() : QString::number(n);
-        auto key = [&](const char *base) -> QString { return QStringLiteral("Settings/") + QLatin1String(base) + suffix; };
+        auto key = [&](const char *base) -> QString {
+            return QStringLiteral("Settings/") + QLatin1String(base) + suffix;
+        };
         QCOMPARE(raw.value(key("DB Web Port")).toString(), t.webPort);
         QCOMPARE(raw.value(key("DB HTTPS")).toString(), t.https ? "on" : "off");
         QCOMPARE(raw.value(key("DB Stream Auth")).toString(), t.ownLogin ? "on" : "off");
@@ -155,8 +160,9 @@ void TestConnectionSettings::noSecretStore_streamPasswordInTheOwnerOnlyFile()
         retype(window->Connection->streamPassword, QStringLiteral("typed"));
         window->Command10_Click();
     }
-    QCOMPARE(SettingsStore(desktop.files().settingsFile).value(QStringLiteral("DB Stream Password2")),
-             QStringLiteral("typed"));
+    QCOMPARE(
+        SettingsStore(desktop.files().settingsFile).value(QStringLiteral("DB Stream Password2")),
+        QStringLiteral("typed"));
     QCOMPARE(QFile::permissions(desktop.files().settingsFile) & 0x0077, QFile::Permissions());
 
     // The store is back: the password moves into it and out of the file on the next load.
@@ -168,7 +174,8 @@ void TestConnectionSettings::noSecretStore_streamPasswordInTheOwnerOnlyFile()
         QCOMPARE(window->Connection->streamPassword->text(), QStringLiteral("typed"));
     }
     QCOMPARE(desktop.secrets.value(QStringLiteral("DB Stream Password2")), QStringLiteral("typed"));
-    QVERIFY(!SettingsStore(desktop.files().settingsFile).contains(QStringLiteral("DB Stream Password2")));
+    QVERIFY(!SettingsStore(desktop.files().settingsFile)
+                 .contains(QStringLiteral("DB Stream Password2")));
 
     // Gone again: the profile shows an empty field, and saving other changes must not put that
     // empty text in place of the password kept in the store.
@@ -181,7 +188,8 @@ void TestConnectionSettings::noSecretStore_streamPasswordInTheOwnerOnlyFile()
         retype(window->Connection->webPort, QStringLiteral("8082"));
         window->Command10_Click();
     }
-    QVERIFY(!SettingsStore(desktop.files().settingsFile).contains(QStringLiteral("DB Stream Password2")));
+    QVERIFY(!SettingsStore(desktop.files().settingsFile)
+                 .contains(QStringLiteral("DB Stream Password2")));
     desktop.secretStoreAvailable = true;
     auto later = desktop.makeWindow();
     later->Form_Load();

@@ -34,9 +34,13 @@ bool openssl(const QStringList &arguments, const QString &folder)
 
 QStringList newKey(const QString &key)
 {
-    return {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-            QStringLiteral("-keyout"), key};
+    return {QStringLiteral("-newkey"),
+            QStringLiteral("ec"),
+            QStringLiteral("-pkeyopt"),
+            QStringLiteral("ec_paramgen_curve:prime256v1"),
+            QStringLiteral("-nodes"),
+            QStringLiteral("-keyout"),
+            key};
 }
 
 } // namespace
@@ -75,27 +79,33 @@ void TestHttpsWindow::initTestCase()
     san.write("subjectAltName=" + addresses.join(QLatin1Char(',')).toLatin1() + "\n");
     san.close();
     const QString days = QStringLiteral("2");
-    QVERIFY(openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + newKey(QStringLiteral("ca.key")) +
-                        QStringList{QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-days"), days,
-                                    QStringLiteral("-subj"), QStringLiteral("/CN=Kestrova Test Authority")},
+    QVERIFY(openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} +
+                        newKey(QStringLiteral("ca.key")) +
+                        QStringList{QStringLiteral("-out"), QStringLiteral("ca.pem"),
+                                    QStringLiteral("-days"), days, QStringLiteral("-subj"),
+                                    QStringLiteral("/CN=Kestrova Test Authority")},
                     folder));
     QVERIFY(openssl(QStringList{QStringLiteral("req")} + newKey(QStringLiteral("signed.key")) +
-                        QStringList{QStringLiteral("-out"), QStringLiteral("signed.csr"), QStringLiteral("-subj"),
-                                    QStringLiteral("/CN=receiver")},
+                        QStringList{QStringLiteral("-out"), QStringLiteral("signed.csr"),
+                                    QStringLiteral("-subj"), QStringLiteral("/CN=receiver")},
                     folder));
-    QVERIFY(openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("signed.csr"),
-                     QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                     QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("signed.pem"),
-                     QStringLiteral("-days"), days, QStringLiteral("-extfile"), QStringLiteral("san.cnf")},
+    QVERIFY(openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                     QStringLiteral("signed.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                     QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                     QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                     QStringLiteral("signed.pem"), QStringLiteral("-days"), days,
+                     QStringLiteral("-extfile"), QStringLiteral("san.cnf")},
                     folder));
     for (const char *name : {"first", "second"})
         QVERIFY(openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} +
                             newKey(QLatin1String(name) + QStringLiteral(".key")) +
-                            QStringList{QStringLiteral("-out"), QLatin1String(name) + QStringLiteral(".pem"),
+                            QStringList{QStringLiteral("-out"),
+                                        QLatin1String(name) + QStringLiteral(".pem"),
                                         QStringLiteral("-days"), days, QStringLiteral("-subj"),
                                         QStringLiteral("/CN=dreambox ") + QLatin1String(name)},
                         folder));
-    QVERIFY(fingerprintOf(QStringLiteral("first.pem")) != fingerprintOf(QStringLiteral("second.pem")));
+    QVERIFY(fingerprintOf(QStringLiteral("first.pem")) !=
+            fingerprintOf(QStringLiteral("second.pem")));
 }
 
 void TestHttpsWindow::setUp(PlayerRig &rig, const QString &certificate)
@@ -207,8 +217,10 @@ void TestHttpsWindow::no_failsLikeAnyFailedRequestAndAsksAgain()
     QCOMPARE(rig.window->List2->count(), 0);
     QCOMPARE(rig.desktop.questions.size(), askedAtStart + 1);
     QCOMPARE(rig.desktop.messageBoxes.size(), 1);
-    QCOMPARE(rig.desktop.messageBoxes.first().text, QStringLiteral("A error occurd.. Please check your settings!"));
-    QVERIFY(!rig.desktop.logLines().contains(QStringLiteral("Bouquet name found: Favourites (TV)")));
+    QCOMPARE(rig.desktop.messageBoxes.first().text,
+             QStringLiteral("A error occurd.. Please check your settings!"));
+    QVERIFY(
+        !rig.desktop.logLines().contains(QStringLiteral("Bouquet name found: Favourites (TV)")));
     QVERIFY(rig.window->Connection->settings().certificate.isEmpty());
     QVERIFY(!QSettings(rig.desktop.files().settingsFile, QSettings::IniFormat)
                  .contains(QStringLiteral("Settings/DB Certificate")));

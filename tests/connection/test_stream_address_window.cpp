@@ -17,7 +17,8 @@ using receiversim::WebInterface;
 namespace {
 
 const QString StreamPage = QStringLiteral("/web/stream.m3u");
-const QString Tail = QStringLiteral("--no-qt-system-tray|--audio-language=en,en,en,en|:http-caching=1200");
+const QString Tail =
+    QStringLiteral("--no-qt-system-tray|--audio-language=en,en,en,en|:http-caching=1200");
 
 // This program's receivers: 127.0.10.x.
 SimulatorPlace place(receiversim::Ports ports = {})
@@ -85,23 +86,25 @@ void TestStreamAddressWindow::channelClick_asksThePageAndAddsTheProgramNumber()
     QCOMPARE(asked.first().query.value(QStringLiteral("ref")), zdf.reference);
     QCOMPARE(asked.first().query.value(QStringLiteral("name")), zdf.name);
     // Asked after the zap, before the player started.
-    QVERIFY(asked.first().elapsedMs > rig.sim->requests(Service::Web, QStringLiteral("/web/zap")).last().elapsedMs);
-    QCOMPARE(rig.lastArguments(),
-             QStringList{QStringLiteral("http://%1:8001/").arg(rig.host()) + listForm(zdf.reference)} +
-                 split(Tail) + QStringList{QStringLiteral("--program=") + programOf(zdf.reference)});
+    QVERIFY(asked.first().elapsedMs >
+            rig.sim->requests(Service::Web, QStringLiteral("/web/zap")).last().elapsedMs);
+    QCOMPARE(
+        rig.lastArguments(),
+        QStringList{QStringLiteral("http://%1:8001/").arg(rig.host()) + listForm(zdf.reference)} +
+            split(Tail) + QStringList{QStringLiteral("--program=") + programOf(zdf.reference)});
 
     const QStringList log = rig.desktop.logLines();
     const QStringList step = routineLines(log, QStringLiteral("Calling Get Stream Address:"),
                                           QStringLiteral("End of Get Stream Address..!"));
-    QCOMPARE(step, (QStringList{
-                       QStringLiteral("****"), QStringLiteral("Calling Get Stream Address:"),
-                       QStringLiteral("Asking the receiver for the stream address: http://%1")
-                               .arg(rig.host()) +
-                           asked.first().target,
-                       QStringLiteral("Stream address from the receiver: http://%1:8001/%2")
-                           .arg(rig.host(), zdf.reference),
-                       QStringLiteral("Program number: ") + programOf(zdf.reference),
-                       QStringLiteral("End of Get Stream Address..!"), QStringLiteral("****")}));
+    QCOMPARE(step,
+             (QStringList{QStringLiteral("****"), QStringLiteral("Calling Get Stream Address:"),
+                          QStringLiteral("Asking the receiver for the stream address: http://%1")
+                                  .arg(rig.host()) +
+                              asked.first().target,
+                          QStringLiteral("Stream address from the receiver: http://%1:8001/%2")
+                              .arg(rig.host(), zdf.reference),
+                          QStringLiteral("Program number: ") + programOf(zdf.reference),
+                          QStringLiteral("End of Get Stream Address..!"), QStringLiteral("****")}));
     // Inside the stream start, right before the player.
     const QStringList start = routineLines(log, QStringLiteral("Calling Start VLC Streaming:"),
                                            QStringLiteral("End of Start VLC Streaming..!"));
@@ -114,9 +117,11 @@ void TestStreamAddressWindow::todaysAddressFromThePage_givesTodaysCommandLine_da
     QTest::addColumn<bool>("pagePresent");
     QTest::addColumn<bool>("olderWebInterface");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("no page (404)") << false << false
-                                   << "No stream address from the receiver (HTTP status 404 Not Found), using the usual one";
-    QTest::newRow("older web interface") << true << true << "Stream address from the receiver: http://%1:8001/%2";
+    QTest::newRow("no page (404)")
+        << false << false
+        << "No stream address from the receiver (HTTP status 404 Not Found), using the usual one";
+    QTest::newRow("older web interface")
+        << true << true << "Stream address from the receiver: http://%1:8001/%2";
 }
 
 void TestStreamAddressWindow::todaysAddressFromThePage_givesTodaysCommandLine()
@@ -139,8 +144,10 @@ void TestStreamAddressWindow::todaysAddressFromThePage_givesTodaysCommandLine()
     QCOMPARE(rig.sim->requestCount(Service::Web, StreamPage), 1);
     const QString current = rig.sim->currentChannel();
     QCOMPARE(rig.lastArguments(),
-             QStringList{QStringLiteral("http://%1:8001/%2").arg(rig.host(), current)} + split(Tail));
-    const QString line = logged.contains(QLatin1String("%1")) ? logged.arg(rig.host(), current) : logged;
+             QStringList{QStringLiteral("http://%1:8001/%2").arg(rig.host(), current)} +
+                 split(Tail));
+    const QString line =
+        logged.contains(QLatin1String("%1")) ? logged.arg(rig.host(), current) : logged;
     QVERIFY2(rig.desktop.logLines().contains(line), qPrintable(line));
 }
 
@@ -174,17 +181,20 @@ void TestStreamAddressWindow::sessionUserPart_replacedByTheProfilesStreamLogin()
     // The page named the web session as the user part; the player gets the profile's login,
     // and only in its owner-only playlist.
     const QString current = rig.sim->currentChannel();
-    QCOMPARE(rig.lastArguments(),
-             QStringList{QStringLiteral("playlist:http://%1%2:8001/%3").arg(userInfo, rig.host(), current)} +
-                 split(Tail) + QStringList{QStringLiteral("--program=") + programOf(current)});
+    QCOMPARE(
+        rig.lastArguments(),
+        QStringList{
+            QStringLiteral("playlist:http://%1%2:8001/%3").arg(userInfo, rig.host(), current)} +
+            split(Tail) + QStringList{QStringLiteral("--program=") + programOf(current)});
     for (const QString &argument : rig.desktop.playerStarts.last().arguments) {
-        QVERIFY2(!argument.contains(QLatin1String("dreambox")) && !argument.contains(QLatin1String("cret")),
+        QVERIFY2(!argument.contains(QLatin1String("dreambox")) &&
+                     !argument.contains(QLatin1String("cret")),
                  qPrintable(argument));
         QVERIFY(!argument.contains(QLatin1String("-sid")));
     }
     for (const QString &line : rig.desktop.logLines()) {
-        QVERIFY2(!line.contains(QLatin1String("dreambox")) && !line.contains(QLatin1String("cret")) &&
-                     !line.contains(rig.sim->sessionId()),
+        QVERIFY2(!line.contains(QLatin1String("dreambox")) &&
+                     !line.contains(QLatin1String("cret")) && !line.contains(rig.sim->sessionId()),
                  qPrintable(line));
     }
     QFile settings(rig.desktop.files().settingsFile);
@@ -219,7 +229,8 @@ void TestStreamAddressWindow::hangingPage_costsAtMostThreeSeconds()
              qPrintable(QStringLiteral("%1 ms, %2 ms with an answer").arg(hanging).arg(answered)));
     const QString current = rig.sim->currentChannel();
     QCOMPARE(rig.lastArguments(),
-             QStringList{QStringLiteral("http://%1:8001/%2").arg(rig.host(), current)} + split(Tail));
+             QStringList{QStringLiteral("http://%1:8001/%2").arg(rig.host(), current)} +
+                 split(Tail));
     QVERIFY(rig.desktop.logLines().contains(QStringLiteral(
         "No stream address from the receiver (no answer within 3 seconds), using the usual one")));
 }
@@ -264,7 +275,8 @@ void TestStreamAddressWindow::streamPortAsksForALogin_theWindowSaysSo()
                                      rig.sim->requests(Service::Stream).last().status == 200,
                                  5000);
         QTest::qWait(100);
-        QVERIFY2(!rig.window->Notice->text().contains(words), qPrintable(rig.window->Notice->text()));
+        QVERIFY2(!rig.window->Notice->text().contains(words),
+                 qPrintable(rig.window->Notice->text()));
     }
 }
 
@@ -366,17 +378,21 @@ void TestStreamAddressWindow::alternative_playsItsFirstService()
     QCOMPARE(arguments.first(), QStringLiteral("http://%1:8001/%2")
                                     .arg(rig.host(), resolvedByThePage ? first : listForm(first)));
     QCOMPARE(arguments.last().startsWith(QLatin1String("--program=")), resolvedByThePage);
-    QVERIFY(rig.desktop.logLines().contains(resolvedByThePage
-                                                ? QStringLiteral("Stream address from the receiver: http://%1:8001/%2").arg(rig.host(), first)
-                                                : QStringLiteral("Alternative plays its first service: ") + listForm(first)));
+    QVERIFY(rig.desktop.logLines().contains(
+        resolvedByThePage
+            ? QStringLiteral("Stream address from the receiver: http://%1:8001/%2")
+                  .arg(rig.host(), first)
+            : QStringLiteral("Alternative plays its first service: ") + listForm(first)));
 }
 
 void TestStreamAddressWindow::webPort_reachesTheWebInterface_streamUsesTheHostAlone_data()
 {
     QTest::addColumn<QString>("addressSuffix");
     QTest::addColumn<QString>("webPort");
-    QTest::newRow("typed with the address") << ":8080" << "";
-    QTest::newRow("on the Connection tab") << "" << "8080";
+    QTest::newRow("typed with the address") << ":8080"
+                                            << "";
+    QTest::newRow("on the Connection tab") << ""
+                                           << "8080";
 }
 
 void TestStreamAddressWindow::webPort_reachesTheWebInterface_streamUsesTheHostAlone()

@@ -303,8 +303,9 @@ void TestPlayerVlc::relayChannel_recordedFromTheRelayWithItsProgramNumber()
     rig.window->Command13_Click();
     QCOMPARE(rig.startCount(), 1);
     const QStringList arguments = rig.desktop.playerStarts.at(0).arguments;
-    QCOMPARE(arguments.first(),
-             QStringLiteral("http://%1:%2/%3").arg(rig.host()).arg(rig.sim->relayPort()).arg(reference));
+    QCOMPARE(
+        arguments.first(),
+        QStringLiteral("http://%1:%2/%3").arg(rig.host()).arg(rig.sim->relayPort()).arg(reference));
     QCOMPARE(arguments.last(), QStringLiteral("--program=1"));
     // The player reads the relay; the stream port sees nothing.
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim->activeStreamCount() == 1, 20000);
@@ -315,7 +316,8 @@ void TestPlayerVlc::relayChannel_recordedFromTheRelayWithItsProgramNumber()
     QVERIFY(rig.sim->requests(Service::Stream).isEmpty());
     QString file;
     QTRY_VERIFY_WITH_TIMEOUT(
-        !(file = QDir(m_shared->path()).entryList({QStringLiteral("Recording_*.ts")}).value(0)).isEmpty() &&
+        !(file = QDir(m_shared->path()).entryList({QStringLiteral("Recording_*.ts")}).value(0))
+                .isEmpty() &&
             QFileInfo(m_shared->filePath(file)).size() > 100000,
         20000);
     rig.window->Command14_Click();

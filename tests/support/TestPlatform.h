@@ -213,7 +213,8 @@ struct TestDesktop
     Platform platform()
     {
         Platform p;
-        p.messageBoxes = std::make_unique<RecordingMessageBoxes>(&messageBoxes, &questions, &answer);
+        p.messageBoxes =
+            std::make_unique<RecordingMessageBoxes>(&messageBoxes, &questions, &answer);
         p.folderChooser = std::make_unique<FixedFolderChooser>(&folderAnswer);
         p.desktop = std::make_unique<RecordingDesktop>(&openedUrls, &telnetHosts, &desktopSucceeds);
         p.secrets = std::make_unique<MemorySecretStore>(&secrets, &secretStoreAvailable);
