@@ -306,6 +306,9 @@ void TestStreamAddressWindow::settingOffOrEnigma1_asksNothing()
     QCOMPARE(rig.sim->requestCount(Service::Web, StreamPage), 0);
     QVERIFY(!rig.desktop.logLines().contains(QStringLiteral("Calling Get Stream Address:")));
     QVERIFY(!rig.lastArguments().join(QLatin1Char(' ')).contains(QLatin1String("--program")));
+    // Nor is the stream port asked whether it wants a login: it sees only what it always saw.
+    QTest::qWait(300);
+    QVERIFY(rig.sim->requests(Service::Stream).isEmpty());
 }
 
 void TestStreamAddressWindow::recording_usesTheSameAddress()
