@@ -10,6 +10,8 @@
 //   - "Start Streaming" while a player runs: from the click to the new player's start;
 //   - the receiver's answers alone: the same requests fetched one after the other with a plain
 //     HTTP client.
+// Enigma2 is measured twice: with "Ask the receiver for the stream address" off (the addresses
+// built from the profile) and on (one more request, /web/stream.m3u, before each start).
 // The player is a stand-in that only stays running; its start is the moment the window's
 // launcher returns from starting it.
 #include "TestPlatform.h"
@@ -155,8 +157,8 @@ double fetchAll(QNetworkAccessManager &manager, const QStringList &urls)
     return clock.nsecsElapsed() / 1e6;
 }
 
-void benchFirmware(const QString &receiverSim, const QString &firmware, int runs,
-                   const QString &standIn)
+void benchFirmware(const QString &receiverSim, const QString &firmware, bool askStreamAddress,
+                   int runs, const QString &standIn)
 {
     const bool e1 = firmware == QLatin1String("enigma1");
     Receiver receiver;
@@ -179,6 +181,8 @@ void benchFirmware(const QString &receiverSim, const QString &firmware, int runs
         store.setValue(QStringLiteral("WebIF auth"),
                        e1 ? QStringLiteral("on") : QStringLiteral("off"));
         store.setValue(QStringLiteral("Change Channel"), QStringLiteral("on"));
+        store.setValue(QStringLiteral("DB Stream Address"),
+                       askStreamAddress ? QStringLiteral("on") : QStringLiteral("off"));
         store.sync();
         desktop.secrets.insert(QStringLiteral("DB Password"), QStringLiteral("dreambox"));
     }
@@ -238,34 +242,46 @@ void benchFirmware(const QString &receiverSim, const QString &firmware, int runs
     QNetworkAccessManager manager;
     const QString base = QStringLiteral("http://") +
                          (e1 ? QStringLiteral("root:dreambox@") : QString()) + receiver.address;
-    const QStringList clickRequests =
+    QStringList clickRequests =
         e1 ? QStringList{base + channels.at(0).second, base + QStringLiteral("/cgi-bin/streaminfo"),
                          base + QStringLiteral("/pda"),
                          base + QStringLiteral("/cgi-bin/streaminfo")}
            : QStringList{base + QStringLiteral("/web/zap?sRef=") + channels.at(0).second,
                          base + QStringLiteral("/web/getcurrent")};
-    const QStringList startRequests = e1 ? QStringList{base + QStringLiteral("/cgi-bin/streaminfo"),
-                                                       base + QStringLiteral("/cgi-bin/streaminfo")}
-                                         : QStringList{base + QStringLiteral("/web/subservices")};
+    QStringList startRequests = e1 ? QStringList{base + QStringLiteral("/cgi-bin/streaminfo"),
+                                                 base + QStringLiteral("/cgi-bin/streaminfo")}
+                                   : QStringList{base + QStringLiteral("/web/subservices")};
+    const QString streamPage = base + QStringLiteral("/web/stream.m3u?ref=") +
+                               channels.at(0).second + QStringLiteral("&name=ZDF%20HD");
+    if (askStreamAddress && !e1) {
+        clickRequests << streamPage;
+        startRequests << streamPage;
+    }
     QList<double> clickFetches, startFetches;
     for (int run = 0; run < runs * 4; ++run) {
         clickFetches << fetchAll(manager, clickRequests);
         startFetches << fetchAll(manager, startRequests);
     }
 
-    const QString name = e1 ? QStringLiteral("Enigma1") : QStringLiteral("Enigma2");
+    const QString name = e1 ? QStringLiteral("Enigma1")
+                         : askStreamAddress
+                             ? QStringLiteral("Enigma2, asking for the stream address")
+                             : QStringLiteral("Enigma2");
     out(QStringLiteral("%1, channel click to player start: %2").arg(name, summary(clickTotal)));
     out(QStringLiteral("    click to zap on the receiver:    %1").arg(summary(clickBeforeZap)));
     out(QStringLiteral("    zap to player start:             %1").arg(summary(clickAfterZap)));
     out(QStringLiteral("    the receiver's answers alone:    %1  (%2)")
             .arg(summary(clickFetches),
-                 e1 ? QStringLiteral("zap, stream info, programme, stream info")
-                    : QStringLiteral("zap, programme")));
+                 e1                 ? QStringLiteral("zap, stream info, programme, stream info")
+                 : askStreamAddress ? QStringLiteral("zap, programme, stream address")
+                                    : QStringLiteral("zap, programme")));
     out(QStringLiteral("%1, Start Streaming to player start: %2")
             .arg(name, summary(startStreaming)));
     out(QStringLiteral("    the receiver's answers alone:    %1  (%2)")
-            .arg(summary(startFetches),
-                 e1 ? QStringLiteral("stream info twice") : QStringLiteral("current service")));
+            .arg(summary(startFetches), e1 ? QStringLiteral("stream info twice")
+                                        : askStreamAddress
+                                            ? QStringLiteral("current service, stream address")
+                                            : QStringLiteral("current service")));
 
     for (const QPointer<PlayerProcess> &process : launcher->processes)
         if (process)
@@ -297,7 +313,8 @@ int main(int argc, char *argv[])
     standIn.close();
     standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    for (const QString &firmware : {QStringLiteral("enigma2"), QStringLiteral("enigma1")})
-        benchFirmware(arguments.at(1), firmware, runs, playerDir.path());
+    benchFirmware(arguments.at(1), QStringLiteral("enigma2"), false, runs, playerDir.path());
+    benchFirmware(arguments.at(1), QStringLiteral("enigma2"), true, runs, playerDir.path());
+    benchFirmware(arguments.at(1), QStringLiteral("enigma1"), false, runs, playerDir.path());
     return 0;
 }

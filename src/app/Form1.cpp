@@ -28,6 +28,7 @@ Form1::Form1(Platform platform, QStringList arguments, Form1Files files, QWidget
     connectControls();
     createReceiverControls();
     createPlayerControls();
+    createConnectionControls();
     createGuideControls();
 }
 

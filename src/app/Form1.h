@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/PlaylistFiles.h"
 #include "receiver/TextColumn.h"
+#include "receiver/TlsTrust.h"
 #include "settings/SettingsStore.h"
 
 #include <QMainWindow>
@@ -21,11 +22,15 @@ class QPushButton;
 class QTabWidget;
 class QTcpSocket;
 class QTimer;
+class ConnectionTab;
 class HttpTransfer;
 class ListBox;
 class ChannelSearchField;
 class ProgrammeGuide;
 class NowColumn;
+class StreamLoginCheck;
+struct PlayerInputs;
+struct ReceiverAccess;
 struct ListEntry;
 
 // Where the window keeps its files; tests point these at temporary folders.
@@ -193,6 +198,9 @@ public:
     QComboBox *Combo10, *Combo11, *Combo12, *Combo13;
     QPushButton *Command12;
 
+    // Tab "Connection": web port, HTTPS, stream login, the receiver's stream address
+    ConnectionTab *Connection = nullptr;
+
     // Tab "Recording"
     QLabel *Label26, *Label27, *Label28, *Label29;
     QPushButton *Command15, *Command13, *Command14;
@@ -224,6 +232,33 @@ private:
     QTimer *m_nowRefresh = nullptr;
     void loadProfilePassword(int profile);
     void saveProfilePassword(int profile);
+    // A password of the profile from the secret store (or, without one, the settings file),
+    // moving one left in the file into the store. Empty when none is stored.
+    QString loadProfileSecret(const QString &key);
+    // Stores a password; without a secret store it goes to the settings file, unless
+    // `keepStored` (the field shows a default the user never typed).
+    void saveProfileSecret(const QString &key, const QString &value, bool keepStored);
+    void showNoSecretStoreNotice();
+    // ---- connection (connection/) ----
+    void createConnectionControls();
+    void loadConnectionSettings(int profile);
+    void saveConnectionSettings(int profile);
+    // Enigma2, before a player start on `inputs.serviceRef`: the receiver's own address for it
+    // (with "Ask the receiver for the stream address" on) and the service an alternative plays.
+    // False when the start must not go on: a newer action took over, or an alternative has no
+    // service to play (the window says so).
+    bool askReceiverForStream(PlayerInputs &inputs, quint64 action);
+    // The name the channel list shows for a reference, or the current channel's name.
+    QString channelNameOf(const QString &reference) const;
+    // The stream address page's own control, with its short deadline.
+    HttpTransfer *m_streamPage = nullptr;
+    // After a start on an address the receiver was asked for: tells the user when the stream
+    // port wants a login the player was not given.
+    void checkStreamLogin(const PlayerInputs &inputs, const QStringList &arguments);
+    StreamLoginCheck *m_streamLogin = nullptr;
+    // The web interface's certificates over HTTPS, for every request of the window.
+    TlsTrust m_tlsTrust;
+    bool m_askingAboutCertificate = false;
 
     Platform m_platform;
     QStringList m_arguments;
@@ -243,6 +278,8 @@ private:
     // ---- receiver access: private state ----
     enum class PowerCommand { Wakeup, Standby, Reboot };
     bool authenticationSelected() const;
+    // The web interface as the profile fields and the "Connection" tab give it now.
+    ReceiverAccess webAccess() const;
     // The receiver's web-interface address for `path`, credentials percent-encoded when
     // authentication is on; and the same for a log line, the password replaced by `placeholder`.
     QString receiverUrl(const QString &path) const;

@@ -22,6 +22,12 @@ void QtMessageBoxes::show(QWidget *parent, Icon icon, const QString &title, cons
     box.exec();
 }
 
+bool QtMessageBoxes::ask(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString QtFolderChooser::chooseFolder(QWidget *parent, const QString &title, const QString &start)
 {
     return QFileDialog::getExistingDirectory(parent, title, start);

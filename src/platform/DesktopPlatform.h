@@ -9,6 +9,7 @@ class QtMessageBoxes : public MessageBoxes
 {
 public:
     void show(QWidget *parent, Icon icon, const QString &title, const QString &text) override;
+    bool ask(QWidget *parent, const QString &title, const QString &text) override;
 };
 
 class QtFolderChooser : public FolderChooser

@@ -22,6 +22,8 @@ public:
     virtual ~MessageBoxes() = default;
     // Modal; returns when the user has closed the box.
     virtual void show(QWidget *parent, Icon icon, const QString &title, const QString &text) = 0;
+    // Modal, "Yes" and "No" ("No" the default); true for "Yes".
+    virtual bool ask(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
 class FolderChooser

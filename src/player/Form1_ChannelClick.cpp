@@ -30,7 +30,7 @@ void Form1::playChannel(const QString &reference, const QString &channelName)
     if (playerActionOutdated(action))
         return;
 
-    const ReceiverAccess access{Text2->text(), Text4->text(), Text5->text(), Check1->isChecked()};
+    const ReceiverAccess access = webAccess();
     const QString firmware = Combo1->currentText();
     if (firmware == QLatin1String("Enigma1")) {
         // The reference is the whole zap path with its query; no port, no separator.

@@ -1,6 +1,7 @@
 // Starting the player and ending the one started last.
 #include "app/Form1.h"
 
+#include "connection/ConnectionTab.h"
 #include "player/Form1PlayerInputs.h"
 #include "player/OutputChain.h"
 
@@ -17,7 +18,12 @@ PlayerInputs playerInputsFrom(const Form1 &w)
     in.authentication = w.Check1->isChecked();
     in.user = w.Text4->text();
     in.password = w.Text5->text();
-    in.address = w.Text2->text();
+    const ConnectionSettings connection = w.Connection->settings();
+    in.ownStreamLogin = connection.ownStreamLogin;
+    in.streamUser = connection.streamUser;
+    in.streamPassword = connection.streamPassword;
+    // A web port typed with the address is not the stream's.
+    in.address = hostOnly(w.Text2->text());
     in.port = w.Text3->text();
     in.videoPid = w.Label1;
     in.pmtPid = w.Label3;

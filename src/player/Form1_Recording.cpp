@@ -80,8 +80,16 @@ bool Form1::Start_Recording()
 
     PlayerInputs inputs = playerInputsFrom(*this);
     inputs.audioPid = Label2;
-    if (!StartPlayerProcess(recordArguments(inputs)))
+    if (firmware == QLatin1String("Enigma2") && !askReceiverForStream(inputs, action)) {
+        if (!playerActionOutdated(action))
+            return false;
+        end();
+        return true;
+    }
+    const QStringList arguments = recordArguments(inputs);
+    if (!StartPlayerProcess(arguments))
         return false;
+    checkStreamLogin(inputs, arguments);
     Debug_log(recordStartLogLine(inputs));
     Stream_Running = 1;
     end();

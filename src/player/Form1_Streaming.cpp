@@ -36,8 +36,6 @@ bool Form1::startVlcStream(quint64 action)
     const QString firmware = Combo1->currentText();
     const bool authentication = Check1->isChecked();
     const bool transcode = Check4->checkState() != Qt::Unchecked;
-    QStringList arguments;
-    QString startLine;
     if (firmware == Enigma1) {
         Debug_log(QStringLiteral("Enigma1 Image seleted!"));
         Get_PID();
@@ -78,8 +76,17 @@ bool Form1::startVlcStream(quint64 action)
 
     PlayerInputs inputs = playerInputsFrom(*this);
     inputs.audioPid = Current_APID;
-    if (!StartPlayerProcess(watchArguments(inputs)))
+    // Like a player that cannot be started, an alternative without a service ends the routine.
+    if (firmware == Enigma2 && !askReceiverForStream(inputs, action)) {
+        if (!playerActionOutdated(action))
+            return false;
+        end();
+        return true;
+    }
+    const QStringList arguments = watchArguments(inputs);
+    if (!StartPlayerProcess(arguments))
         return false;
+    checkStreamLogin(inputs, arguments);
     Debug_log(watchStartLogLine(inputs));
     Stream_Running = 1;
     end();

@@ -1,5 +1,6 @@
 #include "player/PlayerCommandLine.h"
 
+#include "connection/StreamPage.h"
 #include "receiver/ReceiverUrl.h"
 
 #include <QUrl>
@@ -8,14 +9,6 @@ namespace {
 
 const QString Enigma1 = QStringLiteral("Enigma1");
 const QString Enigma2 = QStringLiteral("Enigma2");
-
-QString encodedUserInfo(const PlayerInputs &in)
-{
-    // Encoded as for every request to the receiver, so "@", ":", "/" or "#" in a password
-    // cannot move the rest of the URL to another host or path.
-    return ReceiverUrl::encodeCredential(in.user) + QLatin1Char(':') +
-           ReceiverUrl::encodeCredential(in.password) + QLatin1Char('@');
-}
 
 QString enigma1Path(const PlayerInputs &in, const QString &audioPid)
 {
@@ -26,17 +19,26 @@ QString enigma1Path(const PlayerInputs &in, const QString &audioPid)
     return path;
 }
 
-QString streamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
+QString builtStreamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
 {
-    QString url = QStringLiteral("http://");
-    if (in.authentication)
-        url += encodedUserInfo(in);
+    QString url = QStringLiteral("http://") + streamUserInfo(in);
     url += in.address + QLatin1Char(':') + in.port;
     if (in.firmware == Enigma1)
         url += enigma1Path(in, enigma1AudioPid);
     else if (in.firmware == Enigma2)
         url += QLatin1Char('/') + in.serviceRef;
     return url;
+}
+
+QString streamUrl(const PlayerInputs &in, const QString &enigma1AudioPid)
+{
+    const QString built = builtStreamUrl(in, enigma1AudioPid);
+    if (in.firmware != Enigma2 || in.receiverStreamUrl.isEmpty())
+        return built;
+    // The address the fields give, written differently: the command line stays as it was.
+    const QString named =
+        StreamPages::withLogin(in.receiverStreamUrl, streamUserInfo(in), in.address);
+    return StreamPages::sameStream(named, built) ? built : named;
 }
 
 // The pieces after the stream-output option: the tray switch, the languages, the caching.
@@ -51,6 +53,8 @@ QStringList playerOptions(const PlayerInputs &in)
     const QString caching = cachingOption(in.outputMethod, in.cachingValue);
     if (!caching.isEmpty())
         options << caching;
+    if (!in.program.isEmpty())
+        options << QStringLiteral("--program=") + in.program;
     return options;
 }
 
@@ -65,6 +69,19 @@ QString startedLine(const char *which)
 }
 
 } // namespace
+
+QString streamUserInfo(const PlayerInputs &in)
+{
+    const bool own = in.ownStreamLogin;
+    const QString &user = own ? in.streamUser : in.user;
+    const QString &password = own ? in.streamPassword : in.password;
+    if (own ? user.isEmpty() && password.isEmpty() : !in.authentication)
+        return {};
+    // Encoded as for every request to the receiver, so "@", ":", "/" or "#" in a password
+    // cannot move the rest of the URL to another host or path.
+    return ReceiverUrl::encodeCredential(user) + QLatin1Char(':') +
+           ReceiverUrl::encodeCredential(password) + QLatin1Char('@');
+}
 
 QString playerProgram(const QString &playerFolder)
 {

@@ -11,10 +11,18 @@ struct PlayerInputs
     QString firmware;            // "Enigma1" or "Enigma2"; anything else starts nothing
     bool authentication = false; // "WebIF authentication on/off"
     QString user, password;      // go into the URL percent-encoded
-    QString address, port;       // receiver address as typed and its stream port
+    // A stream login of its own replaces the web interface's; left empty, the stream address
+    // carries none.
+    bool ownStreamLogin = false;
+    QString streamUser, streamPassword;
+    QString address, port; // receiver host (without a web port) and its stream port
     QString videoPid, audioPid, pmtPid, pcrPid; // Enigma1 stream PIDs as read
     int noPcrPid = 0;                           // non-zero: the Enigma1 path leaves out the PCR PID
     QString serviceRef;                         // Enigma2 service reference, used unchanged
+    // Enigma2: the address the receiver named for the channel (its user part is replaced by
+    // the stream login) and its program number; empty: the address built from the fields.
+    QString receiverStreamUrl;
+    QString program;
     bool transcode = false;                     // "Transcode"
     bool noAudio = false;                       // "No Audio"
     QString transcodeSout;                      // ":sout=#transcode{...}"
@@ -36,14 +44,18 @@ bool playerVersionHasTrayOption(const QString &version);
 // names); empty text for any other method.
 QString cachingOption(const QString &outputMethod, const QString &cachingValue);
 
-// "http://" [user ":" password "@"] address ":" port + the firmware's stream path. The user name
-// and password are percent-encoded so that no character of theirs can change the host.
+// The stream login the stream address carries: "user:password@" percent-encoded so that no
+// character of theirs can change the host, or empty text for none.
+QString streamUserInfo(const PlayerInputs &in);
+
+// "http://" [user ":" password "@"] address ":" port + the firmware's stream path.
 QString watchStreamUrl(const PlayerInputs &in);
 QString recordStreamUrl(const PlayerInputs &in);
 
 // The player's arguments, one list entry per blank-separated piece of its command line; the
 // text of each piece is kept whole (an option holding a blank stays one argument) and an empty
-// caching option gives no argument. Empty for a firmware other than "Enigma1" and "Enigma2".
+// caching option gives no argument. A program number comes last, as "--program=N". Empty for a
+// firmware other than "Enigma1" and "Enigma2".
 QStringList watchArguments(const PlayerInputs &in);
 QStringList recordArguments(const PlayerInputs &in);
 

@@ -2,6 +2,7 @@
 // waiting for the answer, decoding the page.
 #include "app/Form1.h"
 
+#include "connection/ConnectionTab.h"
 #include "receiver/HttpTransfer.h"
 #include "receiver/ListEntry.h"
 #include "receiver/PageText.h"
@@ -11,28 +12,26 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-namespace {
-ReceiverAccess accessFrom(const QLineEdit *address, const QLineEdit *user,
-                          const QLineEdit *password, bool authentication)
-{
-    return {address->text(), user->text(), password->text(), authentication};
-}
-} // namespace
-
 bool Form1::authenticationSelected() const
 {
     return Check1->checkState() == Qt::Checked;
 }
 
+ReceiverAccess Form1::webAccess() const
+{
+    const ConnectionSettings connection = Connection->settings();
+    return {webAuthority(Text2->text(), connection), Text4->text(), Text5->text(),
+            authenticationSelected(), connection.https};
+}
+
 QString Form1::receiverUrl(const QString &path) const
 {
-    return ReceiverUrl::build(accessFrom(Text2, Text4, Text5, authenticationSelected()), path);
+    return ReceiverUrl::build(webAccess(), path);
 }
 
 QString Form1::receiverUrlForLog(const QString &path, const QString &placeholder) const
 {
-    return ReceiverUrl::forLog(accessFrom(Text2, Text4, Text5, authenticationSelected()), path,
-                               placeholder);
+    return ReceiverUrl::forLog(webAccess(), path, placeholder);
 }
 
 bool Form1::requestPage(HttpTransfer *control, const QString &url, QByteArray *body,

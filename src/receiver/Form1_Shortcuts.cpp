@@ -17,7 +17,7 @@ void Form1::Command8_Click()
     } else {
         Debug_log(QStringLiteral("WEBIF Authentication: Off"));
         OpenInBrowser(receiverUrl(QString()), 3);
-        Debug_log(QStringLiteral("WEBIF link: http://") + Text2->text());
+        Debug_log(QStringLiteral("WEBIF link: ") + receiverUrlForLog(QString(), QString()));
     }
     Debug_log(QStringLiteral("End of Open WEBIF button..!"));
     Debug_log(QStringLiteral("****"));

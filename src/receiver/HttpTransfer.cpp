@@ -1,5 +1,7 @@
 #include "receiver/HttpTransfer.h"
 
+#include "receiver/TlsTrust.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -55,6 +57,25 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
     connect(reply, &QNetworkReply::metaDataChanged, &loop, checkSize);
     connect(reply, &QNetworkReply::readyRead, &loop, checkSize);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The one place where a certificate the system does not trust can be let through.
+    QString tlsRefusal;
+    connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError> &errors) {
+        if (!m_trust) {
+            tlsRefusal = tr("its certificate is not trusted");
+            return;
+        }
+        // The user's time to decide does not count against the request.
+        const int left = deadline.remainingTime();
+        deadline.stop();
+        const TlsTrust::Decision decision =
+            m_trust->decide(reply->sslConfiguration().peerCertificate(), errors);
+        if (stop == Stop::None && !reply->isFinished())
+            deadline.start(qMax(left, 1000));
+        if (decision.accepted)
+            reply->ignoreSslErrors(errors);
+        else
+            tlsRefusal = decision.refusal;
+    });
     deadline.start(m_timeoutSeconds * 1000);
     if (!reply->isFinished())
         loop.exec();
@@ -67,6 +88,8 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
         result.error = tr("no answer within %1 seconds").arg(m_timeoutSeconds);
     } else if (stop == Stop::TooLarge) {
         result.error = tr("the page is larger than %1 MB").arg(m_maximumPageSize / (1024 * 1024));
+    } else if (!tlsRefusal.isEmpty()) {
+        result.error = tlsRefusal;
     } else if (reply->error() == QNetworkReply::OperationCanceledError) {
         result.cancelled = true;
         result.error = tr("cancelled");

@@ -7,6 +7,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class TlsTrust;
 
 // The outcome of one request: the body when it arrived complete with a success status,
 // otherwise why not.
@@ -36,6 +37,8 @@ public:
     void setRequestTimeout(int seconds) { m_timeoutSeconds = seconds; }
     int requestTimeout() const { return m_timeoutSeconds; }
     void setMaximumPageSize(qint64 bytes) { m_maximumPageSize = bytes; }
+    // Decides on HTTPS certificates the system does not trust; without it they fail the request.
+    void setTlsTrust(const TlsTrust *trust) { m_trust = trust; }
 
     // GET `url` and wait for the answer. Credentials in the URL answer the receiver's Basic
     // authentication. A request still running on this control is cancelled first.
@@ -47,6 +50,7 @@ public:
 private:
     QNetworkAccessManager *m_manager;
     QPointer<QNetworkReply> m_reply;
+    const TlsTrust *m_trust = nullptr;
     int m_timeoutSeconds = 15;
     qint64 m_maximumPageSize = DefaultMaximumPageSize;
 };

@@ -11,20 +11,27 @@ QString encodeCredential(const QString &credential)
     return QString::fromLatin1(QUrl::toPercentEncoding(credential, "!$&'()*+,;="));
 }
 
+namespace {
+QString scheme(const ReceiverAccess &access)
+{
+    return access.https ? QStringLiteral("https://") : QStringLiteral("http://");
+}
+} // namespace
+
 QString build(const ReceiverAccess &access, const QString &path)
 {
     if (!access.authentication)
-        return QStringLiteral("http://") + access.address + path;
-    return QStringLiteral("http://") + encodeCredential(access.userName) + QLatin1Char(':') +
+        return scheme(access) + access.address + path;
+    return scheme(access) + encodeCredential(access.userName) + QLatin1Char(':') +
            encodeCredential(access.password) + QLatin1Char('@') + access.address + path;
 }
 
 QString forLog(const ReceiverAccess &access, const QString &path, const QString &placeholder)
 {
     if (!access.authentication)
-        return QStringLiteral("http://") + access.address + path;
-    return QStringLiteral("http://") + access.userName + QLatin1Char(':') + placeholder +
-           QLatin1Char('@') + access.address + path;
+        return scheme(access) + access.address + path;
+    return scheme(access) + access.userName + QLatin1Char(':') + placeholder + QLatin1Char('@') +
+           access.address + path;
 }
 
 QString encodeServiceReference(const QString &reference)

@@ -5,17 +5,18 @@
 // Addresses of the receiver's web interface, built from the profile fields as they stand.
 struct ReceiverAccess
 {
-    QString address; // as typed, e.g. "192.168.0.10"
+    QString address; // "host[:port]" of the web interface, e.g. "192.168.0.10"
     QString userName;
     QString password;
     bool authentication = false;
+    bool https = false;
 };
 
 namespace ReceiverUrl {
 
-// "http://" [+ user + ":" + password + "@"] + address + path. User name and password are
-// percent-encoded, so that "@", ":", "/", "#" or "%" in them cannot change the host or the
-// path; plain credentials come out exactly as typed.
+// "http://" (or "https://") [+ user + ":" + password + "@"] + address + path. User name and
+// password are percent-encoded, so that "@", ":", "/", "#" or "%" in them cannot change the host or
+// the path; plain credentials come out exactly as typed.
 QString build(const ReceiverAccess &access, const QString &path);
 
 // The same address with the password replaced by `placeholder`, for log lines; the user name

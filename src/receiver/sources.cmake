@@ -11,6 +11,7 @@ set(receiver_CORE_SOURCES
   ProgrammeInfo.h ProgrammeInfo.cpp
   PowerState.h PowerState.cpp
   BouquetCache.h BouquetCache.cpp
+  TlsTrust.h TlsTrust.cpp
   HttpTransfer.h HttpTransfer.cpp
 )
 set(receiver_GUI_SOURCES

@@ -80,6 +80,7 @@ void Form1::Get_My_Settings()
         Debug_log(QStringLiteral("Dreambox Username setting: ") + Text4->text());
         loadProfilePassword(n);
         Debug_log(QStringLiteral("Dreambox Password setting: Removed...."));
+        loadConnectionSettings(n);
         Combo1->setEditText(m_settings.value(profileKey(QStringLiteral("Enigma"), n)));
         Debug_log(QStringLiteral("Enigma selected: ") + Combo1->currentText());
         webIfAuth = m_settings.value(profileKey(QStringLiteral("WebIF auth"), n));
@@ -156,6 +157,7 @@ void Form1::Save_My_Settings()
         Debug_log(QStringLiteral("Saving Dreambox Username: ") + Text4->text());
         saveProfilePassword(n);
         Debug_log(QStringLiteral("Saving Dreambox Password: Removed...!"));
+        saveConnectionSettings(n);
         m_settings.setValue(profileKey(QStringLiteral("Enigma"), n), Combo1->currentText());
         Debug_log(QStringLiteral("Saving Dreambox Enigma choice: ") + Combo1->currentText());
         m_settings.setValue(profileKey(QStringLiteral("WebIF auth"), n), onOff(Check1->isChecked()));
@@ -178,50 +180,58 @@ void Form1::Save_My_Settings()
 
 void Form1::loadProfilePassword(int profile)
 {
-    const QString key = profileKey(QStringLiteral("DB Password"), profile);
+    Text5->setText(loadProfileSecret(profileKey(QStringLiteral("DB Password"), profile)));
+}
+
+void Form1::saveProfilePassword(int profile)
+{
+    saveProfileSecret(profileKey(QStringLiteral("DB Password"), profile), Text5->text(),
+                      m_passwordIsFallbackDefault);
+}
+
+QString Form1::loadProfileSecret(const QString &key)
+{
     const SecretStore::Result secret = m_platform.secrets->read(key);
     const QString inFile = m_settings.value(key);
     switch (secret.status) {
     case SecretStore::Status::Ok:
-        Text5->setText(secret.value);
         if (m_settings.contains(key)) {
             m_settings.remove(key);
             m_settings.sync();
         }
-        return;
+        return secret.value;
     case SecretStore::Status::NotFound:
-        Text5->setText(inFile);
         // A password left in the settings file moves into the store; the file's copy goes only
         // once the store holds it.
         if (m_settings.contains(key) && m_platform.secrets->write(key, inFile) == SecretStore::Status::Ok) {
             m_settings.remove(key);
             m_settings.sync();
         }
-        return;
+        return inFile;
     case SecretStore::Status::Unavailable:
-        Text5->setText(inFile);
-        if (!m_secretStoreNoticeShown) {
-            m_secretStoreNoticeShown = true;
-            showNotice(QStringLiteral("No secret store is available: passwords are kept in the "
-                                      "settings file, readable only by you."));
-        }
-        return;
+        showNoSecretStoreNotice();
+        return inFile;
     }
+    return inFile;
 }
 
-void Form1::saveProfilePassword(int profile)
+void Form1::saveProfileSecret(const QString &key, const QString &value, bool keepStored)
 {
-    const QString key = profileKey(QStringLiteral("DB Password"), profile);
-    if (m_platform.secrets->write(key, Text5->text()) == SecretStore::Status::Ok) {
+    if (m_platform.secrets->write(key, value) == SecretStore::Status::Ok) {
         m_settings.remove(key);
         return;
     }
-    if (!m_secretStoreNoticeShown) {
-        m_secretStoreNoticeShown = true;
-        showNotice(QStringLiteral("No secret store is available: passwords are kept in the "
-                                  "settings file, readable only by you."));
-    }
+    showNoSecretStoreNotice();
     // A default the user never typed must not replace a password kept where we cannot look now.
-    if (!m_passwordIsFallbackDefault)
-        m_settings.setValue(key, Text5->text());
+    if (!keepStored)
+        m_settings.setValue(key, value);
+}
+
+void Form1::showNoSecretStoreNotice()
+{
+    if (m_secretStoreNoticeShown)
+        return;
+    m_secretStoreNoticeShown = true;
+    showNotice(QStringLiteral("No secret store is available: passwords are kept in the "
+                              "settings file, readable only by you."));
 }

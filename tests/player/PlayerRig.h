@@ -13,6 +13,7 @@ struct PlayerRig
     TestDesktop desktop;
     std::unique_ptr<ReceiverSim> sim;
     std::unique_ptr<Form1> window;
+    SimulatorPlace place; // the player tests' own addresses unless a test program has others
 
     QString playerFolder() const { return desktop.home.path() + QStringLiteral("/player"); }
 
@@ -22,7 +23,7 @@ struct PlayerRig
                const QStringList &switches = {QStringLiteral("-debug")},
                const QString &playerDelay = QStringLiteral("0"))
     {
-        sim = startSimulator(scenario);
+        sim = startSimulator(scenario, place);
         QVERIFY2(sim, "no loopback address had the receiver's ports free");
         writeProfile(desktop, *sim, profile);
         QVERIFY(!writeStandInPlayer(playerFolder(), playerDelay).isEmpty());

@@ -25,13 +25,21 @@ using receiversim::ReceiverSim;
 using receiversim::Scenario;
 using receiversim::Service;
 
-// Starts the simulator on the first loopback address from 127.0.0.60 on whose receiver ports
-// nothing listens yet (other tests may hold some of them).
-inline std::unique_ptr<ReceiverSim> startSimulator(const Scenario &scenario)
+// Where a test program's simulated receivers go: the first loopback address of the range on
+// whose ports nothing listens yet (other tests may hold some of them).
+struct SimulatorPlace
 {
-    for (int host = 60; host < 120; ++host) {
+    QString addressPattern = QStringLiteral("127.0.0.%1");
+    int firstHost = 60;
+    receiversim::Ports ports = {};
+};
+
+inline std::unique_ptr<ReceiverSim> startSimulator(const Scenario &scenario,
+                                                   const SimulatorPlace &place = {})
+{
+    for (int host = place.firstHost; host < place.firstHost + 60; ++host) {
         auto sim = std::make_unique<ReceiverSim>(scenario);
-        if (sim->start(QHostAddress(QStringLiteral("127.0.0.%1").arg(host))))
+        if (sim->start(QHostAddress(place.addressPattern.arg(host)), place.ports))
             return sim;
     }
     return nullptr;
@@ -47,6 +55,13 @@ struct Profile
     bool autostart = false;
     bool zapOnChannelChange = true; // "Change Ch. w/o zap on TV" not ticked
     QString recordFolder;
+    // Off: the addresses and command lines these tests pin are the ones built from the fields.
+    bool askStreamAddress = false;
+    QString addressSuffix; // typed after the address, e.g. ":8080"
+    QString webPort;       // the "Connection" tab's
+    bool ownStreamLogin = false;
+    QString streamUser, streamPassword;
+    bool https = false;
 };
 
 // Profile 1 in the settings file (and its password in the secret store), pointing at `sim`.
@@ -54,7 +69,7 @@ inline void writeProfile(TestDesktop &desktop, const ReceiverSim &sim, const Pro
 {
     auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
     SettingsStore store(desktop.files().settingsFile);
-    store.setValue(QStringLiteral("DB IP"), sim.address().toString());
+    store.setValue(QStringLiteral("DB IP"), sim.address().toString() + profile.addressSuffix);
     store.setValue(QStringLiteral("DB Streaming Port"), QString::number(sim.streamPort()));
     store.setValue(QStringLiteral("DB Username"), profile.user);
     store.setValue(QStringLiteral("Enigma"), profile.firmware);
@@ -62,6 +77,12 @@ inline void writeProfile(TestDesktop &desktop, const ReceiverSim &sim, const Pro
     store.setValue(QStringLiteral("Transcode"), onOff(profile.transcode));
     store.setValue(QStringLiteral("Autostart"), onOff(profile.autostart));
     store.setValue(QStringLiteral("Change Channel"), onOff(profile.zapOnChannelChange));
+    store.setValue(QStringLiteral("DB Stream Address"), onOff(profile.askStreamAddress));
+    store.setValue(QStringLiteral("DB Web Port"), profile.webPort);
+    store.setValue(QStringLiteral("DB Stream Auth"), onOff(profile.ownStreamLogin));
+    store.setValue(QStringLiteral("DB HTTPS"), onOff(profile.https));
+    store.setValue(QStringLiteral("DB Stream Username"), profile.streamUser);
+    desktop.secrets.insert(QStringLiteral("DB Stream Password"), profile.streamPassword);
     if (!profile.recordFolder.isEmpty())
         store.setValue(QStringLiteral("Rec Path"), profile.recordFolder);
     store.sync();

@@ -57,6 +57,7 @@ private slots:
     void cleanupTestCase();
     void startRecording_recordsTheStreamIntoTheFolder();
     void startStreaming_playerReadsTheStreamWithCredentials();
+    void relayChannel_recordedFromTheRelayWithItsProgramNumber();
 
 private:
     // The started player was given an owner-only playlist in the runtime folder, and no form of
@@ -274,6 +275,54 @@ void TestPlayerVlc::startStreaming_playerReadsTheStreamWithCredentials()
     QTest::qWait(500);
     QCOMPARE(rig.desktop.runningPlayers(), 1);
     QCOMPARE(rig.sim->activeStreamCount(), 1);
+}
+
+void TestPlayerVlc::relayChannel_recordedFromTheRelayWithItsProgramNumber()
+{
+    PlayerRig rig;
+    rig.desktop.vlc = locateVlcOnPath();
+    Scenario scenario = exampleScenario(Firmware::Enigma2);
+    // The receiver shows an encrypted channel that only its stream relay descrambles. Its
+    // service id is the sample's program number, as a receiver's stream carries the channel's.
+    receiversim::Channel &encrypted = scenario.bouquets[0].channels[1];
+    QVERIFY(!encrypted.marker);
+    encrypted.reference = QStringLiteral("1:0:19:1:3F2:1:C00000:0:0:0:");
+    scenario.currentChannel = encrypted.reference;
+    scenario.relayWhitelist = {encrypted.reference};
+    rig.sim = startSimulator(scenario);
+    QVERIFY(rig.sim);
+    QVERIFY(rig.sim->relayPort() > 0);
+    Profile profile;
+    profile.askStreamAddress = true;
+    profile.recordFolder = m_shared->path() + QLatin1Char('/');
+    writeProfile(rig.desktop, *rig.sim, profile);
+    rig.window = rig.desktop.makeWindow({QStringLiteral("-debug")});
+    loadWindow(*rig.window);
+    const QString reference = rig.sim->currentChannel();
+
+    rig.window->Command13_Click();
+    QCOMPARE(rig.startCount(), 1);
+    const QStringList arguments = rig.desktop.playerStarts.at(0).arguments;
+    QCOMPARE(
+        arguments.first(),
+        QStringLiteral("http://%1:%2/%3").arg(rig.host()).arg(rig.sim->relayPort()).arg(reference));
+    QCOMPARE(arguments.last(), QStringLiteral("--program=1"));
+    // The player reads the relay; the stream port sees nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.sim->activeStreamCount() == 1, 20000);
+    bool relayed = false;
+    for (const auto &request : rig.sim->requests(Service::Relay))
+        relayed |= request.path == QLatin1Char('/') + reference && request.status == 200;
+    QVERIFY(relayed);
+    QVERIFY(rig.sim->requests(Service::Stream).isEmpty());
+    QString file;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(file = QDir(m_shared->path()).entryList({QStringLiteral("Recording_*.ts")}).value(0))
+                .isEmpty() &&
+            QFileInfo(m_shared->filePath(file)).size() > 100000,
+        20000);
+    rig.window->Command14_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.desktop.runningPlayers(), 0, 5000);
+    QFile::remove(m_shared->filePath(file));
 }
 
 QTEST_MAIN(TestPlayerVlc)

@@ -26,14 +26,24 @@ struct RecordedMessageBox
 class RecordingMessageBoxes : public MessageBoxes
 {
 public:
-    explicit RecordingMessageBoxes(QList<RecordedMessageBox> *shown) : m_shown(shown) {}
+    RecordingMessageBoxes(QList<RecordedMessageBox> *shown, QStringList *questions, bool *answer)
+        : m_shown(shown), m_questions(questions), m_answer(answer)
+    {
+    }
     void show(QWidget *, Icon icon, const QString &title, const QString &text) override
     {
         m_shown->append({icon, title, text});
     }
+    bool ask(QWidget *, const QString &, const QString &text) override
+    {
+        m_questions->append(text);
+        return *m_answer;
+    }
 
 private:
     QList<RecordedMessageBox> *m_shown;
+    QStringList *m_questions;
+    bool *m_answer;
 };
 
 class FixedFolderChooser : public FolderChooser
@@ -149,6 +159,8 @@ struct TestDesktop
 {
     QTemporaryDir home;
     QList<RecordedMessageBox> messageBoxes;
+    QStringList questions; // asked with "Yes" and "No", answered with `answer`
+    bool answer = false;
     QString folderAnswer;
     QList<QUrl> openedUrls;
     QStringList telnetHosts;
@@ -201,7 +213,8 @@ struct TestDesktop
     Platform platform()
     {
         Platform p;
-        p.messageBoxes = std::make_unique<RecordingMessageBoxes>(&messageBoxes);
+        p.messageBoxes =
+            std::make_unique<RecordingMessageBoxes>(&messageBoxes, &questions, &answer);
         p.folderChooser = std::make_unique<FixedFolderChooser>(&folderAnswer);
         p.desktop = std::make_unique<RecordingDesktop>(&openedUrls, &telnetHosts, &desktopSucceeds);
         p.secrets = std::make_unique<MemorySecretStore>(&secrets, &secretStoreAvailable);
