@@ -258,6 +258,8 @@ void Form1::layoutControls()
     right->addWidget(Text8);
 
     SSTab1 = named(new QTabWidget, "SSTab1");
+    // Every tab's name in view: the window is as wide as its tabs need.
+    SSTab1->setUsesScrollButtons(false);
 
     auto *streaming = new QWidget;
     auto *streamingLayout = new QVBoxLayout(streaming);
@@ -363,5 +365,5 @@ void Form1::layoutControls()
         else
             statusBar()->addWidget(m_panels.at(i));
     }
-    resize(900, 560);
+    resize(960, 560);
 }
