@@ -49,6 +49,7 @@ public:
         qint64 pass = 0;
         int index = 0;
         qint64 limit = -1; // Truncate: bytes of stream data still to send; -1 = unlimited
+        int programNumber = -1; // the channel's service id written into the program tables
     };
 
     struct TelnetConn
@@ -191,7 +192,7 @@ public:
     bool e1StreamAllowed(const QString &path) const;
     bool loadSample();
     qint64 nowUs() const { return clock.nsecsElapsed() / 1000; }
-    void startStream(QTcpSocket *socket, int id, qint64 seq, qint64 limit);
+    void startStream(QTcpSocket *socket, int id, qint64 seq, qint64 limit, int programNumber);
     void pumpStreams();
     int killStreams(); // Enigma1's "killall streamts"; the number of connections ended
 

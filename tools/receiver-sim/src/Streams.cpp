@@ -35,11 +35,15 @@ void ReceiverSim::Private::answerStream(QTcpSocket *socket, int id, const Receiv
             fault->contentType.isEmpty() ? QByteArray("video/mpeg") : fault->contentType;
         resp.body = fault->body;
     } else {
+        // An Enigma2 channel's stream carries its service id as the program number.
+        bool hex = false;
+        const int serviceId = reference.section(QLatin1Char(':'), 3, 3).toInt(&hex, 16);
         startStream(
             socket, id, seq,
             fault && fault->kind == FaultKind::Truncate
                 ? qint64(fault->truncateAt < 0 ? ts.bytesPerSecond() / 2 : fault->truncateAt)
-                : -1);
+                : -1,
+            scenario.firmware == Firmware::Enigma2 && hex && serviceId > 0 ? serviceId : -1);
         return;
     }
     writeResponse(socket, httpVersion(r.service), resp, seq);
@@ -60,7 +64,8 @@ bool ReceiverSim::Private::loadSample()
     return true;
 }
 
-void ReceiverSim::Private::startStream(QTcpSocket *socket, int id, qint64 seq, qint64 limit)
+void ReceiverSim::Private::startStream(QTcpSocket *socket, int id, qint64 seq, qint64 limit,
+                                       int programNumber)
 {
     HttpResponse head;
     head.contentType = "video/mpeg";
@@ -75,6 +80,7 @@ void ReceiverSim::Private::startStream(QTcpSocket *socket, int id, qint64 seq, q
     s.enigma1 = scenario.firmware == Firmware::Enigma1;
     s.startUs = nowUs();
     s.limit = limit;
+    s.programNumber = programNumber;
     streams.append(s);
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
     if (!streamTimer.isActive())
@@ -95,7 +101,7 @@ void ReceiverSim::Private::pumpStreams()
         QByteArray chunk;
         while (socket->bytesToWrite() + chunk.size() < MaxStreamBacklog &&
                ts.sendTimeUs(s.pass, s.index) <= t - s.startUs) {
-            chunk += ts.packet(s.pass, s.index);
+            chunk += ts.packet(s.pass, s.index, s.programNumber);
             if (++s.index == ts.packetCount()) {
                 s.index = 0;
                 ++s.pass;

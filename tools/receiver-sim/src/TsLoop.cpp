@@ -29,6 +29,59 @@ bool payloadStart(const char *p)
     return quint8(p[1]) & 0x40;
 }
 
+// The CRC of MPEG-2 program tables (polynomial 0x04C11DB7, not reflected, starting at all ones).
+quint32 sectionCrc(const uchar *data, int length)
+{
+    quint32 crc = 0xffffffff;
+    for (int i = 0; i < length; ++i) {
+        crc ^= quint32(data[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000 ? (crc << 1) ^ 0x04c11db7 : crc << 1;
+    }
+    return crc;
+}
+
+// A PAT (table 0 on PID 0), PMT (table 2) or SDT (table 0x42 on PID 0x11) section that starts
+// and ends in this packet, with its program number set to `programNumber` and its CRC made anew.
+// Sections of the sample fit in one packet; any other packet is left as it is.
+void setProgramNumber(char *packet, int programNumber)
+{
+    if (!payloadStart(packet) || !hasPayload(packet))
+        return;
+    int at = 4 + (hasAdaptation(packet) ? 1 + quint8(packet[4]) : 0);
+    if (at >= TsLoop::PacketSize)
+        return;
+    at += 1 + quint8(packet[at]); // pointer field
+    auto *section = reinterpret_cast<uchar *>(packet + at);
+    if (at + 8 > TsLoop::PacketSize)
+        return;
+    const int tableId = section[0];
+    const int length = 3 + (((section[1] & 0x0f) << 8) | section[2]);
+    if (at + length > TsLoop::PacketSize || length < 12)
+        return;
+    const uchar high = uchar(programNumber >> 8), low = uchar(programNumber & 0xff);
+    if (tableId == 0x00 && pidOf(packet) == 0) {
+        for (int entry = 8; entry + 4 <= length - 4; entry += 4) {
+            if (section[entry] == 0 && section[entry + 1] == 0)
+                continue; // the network PID entry
+            section[entry] = high;
+            section[entry + 1] = low;
+        }
+    } else if (tableId == 0x02) {
+        section[3] = high;
+        section[4] = low;
+    } else if (tableId == 0x42 && pidOf(packet) == 0x11 && length >= 19) {
+        // The service description names the program by its number too (its first service).
+        section[11] = high;
+        section[12] = low;
+    } else {
+        return;
+    }
+    const quint32 crc = sectionCrc(section, length - 4);
+    for (int i = 0; i < 4; ++i)
+        section[length - 4 + i] = uchar(crc >> (24 - 8 * i));
+}
+
 // Offset of the PCR in the packet, or -1.
 int pcrOffset(const char *p)
 {
@@ -250,6 +303,14 @@ QByteArray TsLoop::packet(qint64 pass, int index) const
         if (ptsDts == 0x3)
             writeTimestamp(p + flags + 7, (readTimestamp(p + flags + 7) + shift) % Wrap33);
     }
+    return out;
+}
+
+QByteArray TsLoop::packet(qint64 pass, int index, int programNumber) const
+{
+    QByteArray out = packet(pass, index);
+    if (programNumber >= 0)
+        setProgramNumber(out.data(), programNumber);
     return out;
 }
 

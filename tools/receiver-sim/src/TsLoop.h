@@ -31,6 +31,9 @@ public:
     }
     // Packet `index` as written in pass `pass` (0 = the file's own bytes).
     QByteArray packet(qint64 pass, int index) const;
+    // The same with the program tables (PAT, PMT) naming `programNumber` as their program, as
+    // a receiver's stream of a channel carries the channel's service id; below 0: unchanged.
+    QByteArray packet(qint64 pass, int index, int programNumber) const;
 
 private:
     QByteArray m_data;

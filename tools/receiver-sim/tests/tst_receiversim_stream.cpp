@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace receiversim;
@@ -56,6 +59,7 @@ private slots:
     void loopContinuesTimestampsAndCounters();
     void enigma2StreamWithAndWithoutCredentials();
     void enigma2StreamAtItsOwnRate();
+    void enigma2StreamCarriesTheServiceIdAsProgram();
     void enigma1StreamOnlyForTheCurrentPids();
 };
 
@@ -171,6 +175,57 @@ void TestReceiverSimStream::enigma2StreamAtItsOwnRate()
     QCOMPARE(got.status, 200);
     const double seconds = double(got.body.size()) / double(rate);
     QVERIFY2(seconds > 1.0 && seconds < 2.0, qPrintable(QString::number(seconds)));
+    QTRY_COMPARE(sim.activeStreamCount(), 0);
+}
+
+// A channel's stream names the channel's service id as its program, in the program tables
+// and the service description, with valid CRCs, as ffprobe (FFmpeg's own reader) sees it.
+void TestReceiverSimStream::enigma2StreamCarriesTheServiceIdAsProgram()
+{
+    ReceiverSim sim(Scenario::exampleEnigma2());
+    QVERIFY2(sim.start(QHostAddress(QStringLiteral("127.0.3.23"))), qPrintable(sim.errorString()));
+    const auto got = fetch(sim.streamUrl(QLatin1Char('/') + ZdfHd), 0, 0, 1200);
+    QCOMPARE(got.status, 200);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("zdf.ts")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(got.body);
+    file.close();
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-err_detect"),
+                 QStringLiteral("crccheck"), QStringLiteral("-show_programs"),
+                 QStringLiteral("-of"), QStringLiteral("compact"), file.fileName()});
+    QVERIFY(probe.waitForFinished(20000));
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(probe.readAllStandardError());
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    // ZDF HD is service 2B66 = 11110.
+    QVERIFY2(
+        out.startsWith(QStringLiteral("program|program_id=11110|program_num=11110|nb_streams=3")),
+        qPrintable(out.left(200)));
+    QCOMPARE(out.count(QStringLiteral("\nprogram|")) + 1, 1); // one program only
+    // ffprobe does not check the tables' CRCs: each table, CRC included, must sum to zero
+    // under the MPEG-2 CRC.
+    auto crcOfSection = [](const uchar *data, int length) {
+        quint32 crc = 0xffffffff;
+        for (int i = 0; i < length; ++i)
+            for (int bit = 7; bit >= 0; --bit)
+                crc = ((crc >> 31) ^ ((data[i] >> bit) & 1)) ? (crc << 1) ^ 0x04c11db7 : crc << 1;
+        return crc;
+    };
+    QSet<int> checked;
+    for (qsizetype at = 0; at + 188 <= got.body.size(); at += 188) {
+        const auto *p = reinterpret_cast<const uchar *>(got.body.constData() + at);
+        const int pid = ((p[1] & 0x1f) << 8) | p[2];
+        if (!(p[1] & 0x40) || (pid != 0 && pid != 0x11 && pid != 4096) || (p[3] & 0x20))
+            continue;
+        const uchar *section = p + 5 + p[4];
+        const int length = 3 + (((section[1] & 0x0f) << 8) | section[2]);
+        QCOMPARE(crcOfSection(section, length), 0u);
+        checked << pid;
+    }
+    QCOMPARE(checked, QSet<int>({0, 0x11, 4096}));
     QTRY_COMPARE(sim.activeStreamCount(), 0);
 }
 
