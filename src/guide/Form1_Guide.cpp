@@ -19,6 +19,7 @@
 void Form1::createGuideControls()
 {
     m_guideRequests = new HttpTransfer(this);
+    m_guideRequests->setTlsTrust(&m_tlsTrust);
     connect(GuideButton, &QPushButton::clicked, this, [this] { openGuide(); });
 
     auto *coming = new QAction(QStringLiteral("Coming Programmes..."), List4);
@@ -38,6 +39,7 @@ void Form1::createGuideControls()
     // the list is drawn, so that the receiver's work on the titles (a bouquet of thousands is
     // a page of megabytes) does not slow the list down.
     m_nowColumn = new NowColumn(List4, this);
+    m_nowColumn->setTlsTrust(&m_tlsTrust);
     m_nowRefresh = new QTimer(this);
     m_nowRefresh->setSingleShot(true);
     m_nowRefresh->setInterval(200);

@@ -3,6 +3,7 @@
 #include "app/ListBox.h"
 #include "guide/EventList.h"
 #include "guide/NowAndNext.h"
+#include "receiver/TlsTrust.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -28,6 +29,14 @@ void NowColumn::refresh(const QUrl &nowUrl, const QUrl &nextUrl, const TextColum
         request.setTransferTimeout(DeadlineMs);
         QNetworkReply *reply = m_network->get(request);
         connect(reply, &QNetworkReply::finished, this, &NowColumn::finished);
+        connect(
+            reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError> &errors) {
+                const QString trusted =
+                    m_trust && m_trust->trusted ? m_trust->trusted() : QString();
+                if (!trusted.isEmpty() &&
+                    TlsTrust::fingerprint(reply->sslConfiguration().peerCertificate()) == trusted)
+                    reply->ignoreSslErrors(errors);
+            });
         return reply;
     };
     m_now = ask(nowUrl);

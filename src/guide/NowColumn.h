@@ -7,6 +7,7 @@
 #include <QUrl>
 
 class ListBox;
+class TlsTrust;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -26,6 +27,9 @@ public:
     void refresh(const QUrl &nowUrl, const QUrl &nextUrl, const TextColumn &references);
     // Drops what is asked and shown.
     void clear();
+    // Over HTTPS, a certificate the system does not trust is accepted when it is the one the
+    // user trusted for the profile; these requests never ask (the lists' own requests do).
+    void setTlsTrust(const TlsTrust *trust) { m_trust = trust; }
 
 signals:
     void refreshed(); // the details of one refresh are shown
@@ -36,6 +40,7 @@ private:
 
     ListBox *m_list;
     QNetworkAccessManager *m_network;
+    const TlsTrust *m_trust = nullptr;
     QNetworkReply *m_now = nullptr;
     QNetworkReply *m_next = nullptr;
     TextColumn m_references;

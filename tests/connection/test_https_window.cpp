@@ -3,7 +3,9 @@
 // that only the user can trust.
 #include "../player/PlayerRig.h"
 
+#include "app/ListBox.h"
 #include "connection/ConnectionTab.h"
+#include "guide/ProgrammeGuide.h"
 #include "receiver/TlsTrust.h"
 
 #include <QFile>
@@ -172,6 +174,23 @@ void TestHttpsWindow::untrustedCertificate_askedOnceAndRememberedAcrossARestart(
     rig.window->Command2_Click();
     QVERIFY(rig.window->List2->count() > 0);
     QCOMPARE(rig.desktop.questions.size(), 1);
+
+    // The titles beside the channels and the programme guide come over the same certificate,
+    // without a question.
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    QListWidgetItem *bouquet = rig.window->List2->item(0);
+    QTest::mouseClick(rig.window->List2->viewport(), Qt::LeftButton, {},
+                      rig.window->List2->visualItemRect(bouquet).center());
+    QVERIFY(rig.window->List4->count() > 1);
+    QTRY_VERIFY(!rig.window->List4->detailText(1).isEmpty());
+    QTest::mouseClick(rig.window->GuideButton, Qt::LeftButton);
+    auto *guide = rig.window->findChild<ProgrammeGuide *>();
+    QVERIFY(guide);
+    guide->search(QStringLiteral("Tagesschau"));
+    QVERIFY2(guide->events().rowCount() > 0, qPrintable(guide->statusText()));
+    QCOMPARE(rig.desktop.questions.size(), 1);
+    guide->close();
 
     // The receiver shows another self-signed certificate: refused without a question, the
     // notice naming both fingerprints.
