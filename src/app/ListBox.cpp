@@ -38,15 +38,16 @@ public:
         if (role == Qt::DisplayRole)
             return m_texts.at(row).toString();
         if (row < m_details.size()) {
-            const ListBox::Detail &detail = m_details.at(row);
             switch (role) {
             case ListBox::DetailRole:
             case Qt::AccessibleDescriptionRole:
-                return detail.text;
+                return m_details.texts.at(row).toString();
             case ListBox::ProgressRole:
-                return detail.progress;
+                return m_details.progress.at(row);
             case Qt::ToolTipRole:
-                return detail.toolTip.isEmpty() ? QVariant() : QVariant(detail.toolTip);
+                if (const QStringView tip = m_details.toolTips.at(row); !tip.isEmpty())
+                    return tip.toString();
+                break;
             default:
                 break;
             }
@@ -70,16 +71,22 @@ public:
 
     const TextColumn &texts() const { return m_texts; }
 
-    void setDetails(QList<ListBox::Detail> details)
+    void setDetails(const QList<ListBox::Detail> &details)
     {
-        details.resize(std::min(details.size(), m_texts.size()));
-        m_details = std::move(details);
+        m_details.clear();
+        const qsizetype rows = std::min(details.size(), m_texts.size());
+        m_details.progress.reserve(rows);
+        for (qsizetype row = 0; row < rows; ++row) {
+            m_details.texts.append(details.at(row).text);
+            m_details.toolTips.append(details.at(row).toolTip);
+            m_details.progress.append(details.at(row).progress);
+        }
         if (shownCount() > 0)
             emit dataChanged(index(0), index(shownCount() - 1)); // one signal for all rows
     }
     QString detailText(int row) const
     {
-        return row >= 0 && row < m_details.size() ? m_details.at(row).text : QString();
+        return row >= 0 && row < m_details.size() ? m_details.texts.at(row).toString() : QString();
     }
 
     // The view's rows are the entries shown; entries keep their place in the whole list as
@@ -182,8 +189,21 @@ public:
 private:
     TextColumn m_texts;
     QList<int> m_headings;
-    QList<ListBox::Detail> m_details; // by entry; empty: none
-    QList<int> m_shown;               // entries shown when filtered, in order
+    // The entries' details, by entry (none: empty), kept in columns: a new list frees a few
+    // blocks, where a string per row made clearing a list of thousands cost a free per string.
+    struct Details
+    {
+        TextColumn texts, toolTips;
+        QList<double> progress;
+        qsizetype size() const { return progress.size(); }
+        void clear()
+        {
+            texts.clear();
+            toolTips.clear();
+            progress.clear();
+        }
+    } m_details;
+    QList<int> m_shown; // entries shown when filtered, in order
     bool m_filtered = false;
 };
 
@@ -396,9 +416,9 @@ const TextColumn &ListBox::texts() const
     return m_model->texts();
 }
 
-void ListBox::setDetails(QList<Detail> details)
+void ListBox::setDetails(const QList<Detail> &details)
 {
-    m_model->setDetails(std::move(details));
+    m_model->setDetails(details);
     emit detailsChanged();
 }
 

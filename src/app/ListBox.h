@@ -68,7 +68,7 @@ public:
 
     // Details of the entries, by row (fewer than the entries: the rest have none). Filling
     // the box anew drops them.
-    void setDetails(QList<Detail> details);
+    void setDetails(const QList<Detail> &details);
     QString detailText(int row) const;
 
 protected:
