@@ -39,15 +39,21 @@ bool Form1::askReceiverForStream(PlayerInputs &inputs, quint64 action)
         Debug_log(QStringLiteral("****"));
     };
 
+    // One page on the stream address's own connection, its request logged as `what`.
+    auto askReceiver = [&](const QString &what, const QString &path, QByteArray *body,
+                           QString *failure) {
+        Debug_log(what + receiverUrlForLog(path, PasswordPlaceholder));
+        return requestPage(m_streamPage, receiverUrl(path), body, failure);
+    };
+
     StreamPage page;
     if (ask) {
-        const QString path =
-            StreamPages::requestPath(inputs.serviceRef, channelNameOf(inputs.serviceRef));
-        Debug_log(QStringLiteral("Asking the receiver for the stream address: ") +
-                  receiverUrlForLog(path, PasswordPlaceholder));
         QByteArray body;
         QString failure;
-        const bool answered = requestPage(m_streamPage, receiverUrl(path), &body, &failure);
+        const bool answered = askReceiver(
+            QStringLiteral("Asking the receiver for the stream address: "),
+            StreamPages::requestPath(inputs.serviceRef, channelNameOf(inputs.serviceRef)), &body,
+            &failure);
         if (playerActionOutdated(action)) {
             end();
             return false;
@@ -71,13 +77,13 @@ bool Form1::askReceiverForStream(PlayerInputs &inputs, quint64 action)
     if (alternative &&
         (!page.found || StreamPages::isAlternative(StreamPages::referenceOf(page.url)))) {
         page = {};
-        const QString path = QStringLiteral("/web/getservices?sRef=") +
-                             ReceiverUrl::encodeServiceReference(inputs.serviceRef);
-        Debug_log(QStringLiteral("Asking the receiver for the services of the alternative: ") +
-                  receiverUrlForLog(path, PasswordPlaceholder));
         QByteArray body;
         QString failure;
-        const bool answered = requestPage(m_streamPage, receiverUrl(path), &body, &failure);
+        const bool answered =
+            askReceiver(QStringLiteral("Asking the receiver for the services of the alternative: "),
+                        QStringLiteral("/web/getservices?sRef=") +
+                            ReceiverUrl::encodeServiceReference(inputs.serviceRef),
+                        &body, &failure);
         if (playerActionOutdated(action)) {
             end();
             return false;

@@ -5,6 +5,7 @@
 #include "guide/NowColumn.h"
 #include "guide/ProgrammeGuide.h"
 
+#include "receiver/E2Lists.h"
 #include "receiver/HttpTransfer.h"
 #include "receiver/ReceiverUrl.h"
 
@@ -78,9 +79,7 @@ ProgrammeGuide *Form1::openGuide()
         m_guide = new ProgrammeGuide(fetch, this);
         connect(m_guide, &ProgrammeGuide::watchRequested, this,
                 [this](const QString &reference, const QString &channelName) {
-                    // Kept as the channel list keeps Enigma2 references.
-                    playChannel(QString(reference).replace(QLatin1Char(':'), QLatin1String("%3A")),
-                                channelName);
+                    playChannel(E2Lists::listReference(reference), channelName);
                 });
     }
     m_guide->setAvailable(Combo1->currentText() == QLatin1String("Enigma2"));

@@ -1,15 +1,11 @@
 #include "guide/NowAndNext.h"
 
 #include "guide/GuideModel.h"
+#include "receiver/E2Lists.h"
 
 #include <QHash>
 
 namespace {
-
-QString listForm(QString reference)
-{
-    return reference.replace(QLatin1Char(':'), QLatin1String("%3A"));
-}
 
 // The first programme the list names for each reference.
 QHash<QString, const ProgrammeEvent *> byReference(const QList<ProgrammeEvent> &events)
@@ -17,7 +13,7 @@ QHash<QString, const ProgrammeEvent *> byReference(const QList<ProgrammeEvent> &
     QHash<QString, const ProgrammeEvent *> found;
     for (const ProgrammeEvent &e : events)
         if (e.hasProgramme)
-            found.insert(listForm(e.reference), &e); // keeps the first
+            found.insert(E2Lists::listReference(e.reference), &e); // keeps the first
     return found;
 }
 

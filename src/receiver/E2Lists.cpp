@@ -7,7 +7,7 @@
 
 namespace {
 const QString ReferenceTag = QStringLiteral("<e2servicereference>"); // 20 characters
-const QString NameTag = QStringLiteral("<e2servicename>"); // 15 characters
+const QString NameTag = QStringLiteral("<e2servicename>");           // 15 characters
 const QString NameEnd = QStringLiteral("</e2servicename>");
 const QString BouquetEnd = QStringLiteral("BY bouquet"); // 10 characters
 // The same tags for the channel page, which is read as it came (UTF-8).
@@ -69,8 +69,7 @@ void appendReference(TextColumn &references, QByteArrayView bytes)
     char16_t *out = start;
     for (const char byte : bytes) {
         if (needsDecoding(byte)) { // an IPTV entry, say
-            const QString text =
-                valueText(bytes, Value::Reference).replace(u':', QStringLiteral("%3A"));
+            const QString text = E2Lists::listReference(valueText(bytes, Value::Reference));
             references.commitText(std::copy_n(text.utf16(), text.size(), start));
             return;
         }
@@ -147,6 +146,11 @@ ListColumns channels(QByteArrayView page)
             break;
     }
     return result;
+}
+
+QString listReference(QString reference)
+{
+    return reference.replace(u':', QStringLiteral("%3A"));
 }
 
 bool isMarker(QStringView reference)

@@ -23,6 +23,10 @@ ListParse bouquets(QStringView page);
 // References have each ":" written "%3A". A value whose closing tag is missing comes out empty.
 ListColumns channels(QByteArrayView page);
 
+// A channel reference as the receiver writes it, in the form `channels` writes it: each ":"
+// written "%3A" (as the channel list keeps it and the zap sends it).
+QString listReference(QString reference);
+
 // Whether a channel reference, as `channels` writes it, belongs to a marker: a heading between
 // a bouquet's channels ("1:64:..."), which has no stream of its own.
 bool isMarker(QStringView reference);
