@@ -23,6 +23,7 @@ QHash<QString, ReceiverSim::Private::PageHandler> ReceiverSim::Private::enigma2R
 {
     return {
         {QStringLiteral("/web/getservices"), &Private::pageGetServices},
+        {QStringLiteral("/web/getallservices"), &Private::pageGetAllServices},
         {QStringLiteral("/web/subservices"), &Private::pageSubServices},
         {QStringLiteral("/web/getcurrent"), &Private::pageGetCurrent},
         {QStringLiteral("/web/zap"), &Private::pageZap},

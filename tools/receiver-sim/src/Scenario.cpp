@@ -452,6 +452,7 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
     s.streamFile = o.value(QLatin1String("streamFile")).toString();
     s.generatedEventDays = o.value(QLatin1String("generatedEventDays")).toInt(0);
     s.streamPlaylist = o.value(QLatin1String("streamPlaylist")).toBool(true);
+    s.allServicesPage = o.value(QLatin1String("allServicesPage")).toBool(true);
     if (o.contains(QLatin1String("https"))) {
         const QJsonObject h = o.value(QLatin1String("https")).toObject();
         s.https.certificateFile = h.value(QLatin1String("certificate")).toString();

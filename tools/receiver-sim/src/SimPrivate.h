@@ -157,6 +157,7 @@ public:
     static const WebDialect &openWebifDialect();
     static const WebDialect &dreamWebInterfaceDialect();
     void pageGetServices(const ReceivedRequest &r, HttpResponse &resp);
+    void pageGetAllServices(const ReceivedRequest &r, HttpResponse &resp);
     void pageSubServices(const ReceivedRequest &r, HttpResponse &resp);
     void pageGetCurrent(const ReceivedRequest &r, HttpResponse &resp);
     void pageZap(const ReceivedRequest &r, HttpResponse &resp);

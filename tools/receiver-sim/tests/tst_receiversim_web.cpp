@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QXmlStreamReader>
 #include <QTest>
 
 using namespace receiversim;
@@ -33,6 +34,23 @@ QString between(const QString &page, const QString &open, const QString &close, 
     return b < 0 ? QString() : page.mid(a + open.size(), b - a - open.size());
 }
 
+// The (reference, name) pairs of a service list page, in page order, as an XML reader sees them.
+QList<QStringList> servicePairs(const QByteArray &page)
+{
+    QList<QStringList> pairs;
+    QXmlStreamReader xml(page);
+    QString reference;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("e2servicereference"))
+            reference = xml.readElementText();
+        else if (xml.name() == QLatin1String("e2servicename"))
+            pairs.append({reference, xml.readElementText()});
+    }
+    return xml.hasError() ? QList<QStringList>{{xml.errorString()}} : pairs;
+}
+
 // A bouquet reference sent as the program does: blanks and quotation marks percent-encoded.
 QString encodedBouquet(const QString &reference)
 {
@@ -53,6 +71,7 @@ private slots:
     void enigma2ZapChangesSubservicesAndGetcurrent();
     void enigma2PowerAndRemoteControl();
     void enigma2DreamWebInterfaceFormat();
+    void enigma2AllServicesInOnePage();
     void enigma1PdaSwitchesOnTheLinks();
     void enigma1ZapChangesStreaminfo();
     void enigma1Admin();
@@ -257,6 +276,42 @@ void TestReceiverSimWeb::enigma2DreamWebInterfaceFormat()
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2currentserviceinformation>\t\t\t")));
     QVERIFY(current.contains(QLatin1String("<e2servicename>ZDF HD</e2servicename>")));
     QVERIFY(current.contains(QLatin1String("<e2eventname>heute journal</e2eventname>")));
+}
+
+// Every bouquet with its entries in one page: the same pairs, in the same order, as the
+// bouquet list and each bouquet's own page give, in both web interfaces' writing.
+void TestReceiverSimWeb::enigma2AllServicesInOnePage()
+{
+    for (const WebInterface wi : {WebInterface::OpenWebif, WebInterface::DreamWebInterface}) {
+        Scenario s = Scenario::exampleEnigma2();
+        s.webInterface = wi;
+        ReceiverSim sim(s);
+        QVERIFY2(sim.start(QHostAddress(QStringLiteral("127.0.3.4"))),
+                 qPrintable(sim.errorString()));
+        QList<QStringList> expected;
+        for (const QStringList &bouquet :
+             servicePairs(fetch(sim.webUrl(QStringLiteral("/web/getservices"))).body)) {
+            expected.append(bouquet);
+            expected.append(servicePairs(
+                fetch(sim.webUrl(QStringLiteral("/web/getservices?sRef=") +
+                                 encodedBouquet(bouquet.first())))
+                    .body));
+        }
+        QVERIFY(expected.size() > s.bouquets.size());
+        const auto all = fetch(sim.webUrl(QStringLiteral("/web/getallservices")));
+        QCOMPARE(all.status, 200);
+        QCOMPARE(servicePairs(all.body), expected);
+        QVERIFY(text(all).contains(QStringLiteral("<e2servicename>WDR HD Köln</e2servicename>")));
+        // Only the older interface writes the bouquets' quotation marks as entities.
+        QCOMPARE(all.body.contains("FROM BOUQUET &quot;userbouquet.favourites.tv&quot; ORDER"),
+                 wi == WebInterface::DreamWebInterface);
+    }
+
+    Scenario old = Scenario::exampleEnigma2();
+    old.allServicesPage = false;
+    ReceiverSim sim(old);
+    QVERIFY2(sim.start(QHostAddress(QStringLiteral("127.0.3.4"))), qPrintable(sim.errorString()));
+    QCOMPARE(fetch(sim.webUrl(QStringLiteral("/web/getallservices"))).status, 404);
 }
 
 void TestReceiverSimWeb::enigma1PdaSwitchesOnTheLinks()

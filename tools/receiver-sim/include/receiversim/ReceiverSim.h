@@ -13,7 +13,8 @@
 //   QCOMPARE(sim.currentChannel(), QString("1:0:19:2B66:3F3:1:C00000:0:0:0:"));
 //
 // Services and ports (defaults are the receiver's own; Ports overrides; 0 = any free port):
-//   web    80     Enigma2 /web/getservices[?sRef=], /web/subservices, /web/getcurrent,
+//   web    80     Enigma2 /web/getservices[?sRef=], /web/getallservices (Scenario::
+//                 allServicesPage = false: 404), /web/subservices, /web/getcurrent,
 //                 /web/zap?sRef=, /web/powerstate[?newstate=], /web/remotecontrol?command=,
 //                 /web/stream.m3u?ref=REF&name=NAME (the channel's stream address, below),
 //                 alternatives (Channel::alternatives, "1:134:..." entries) in getservices,

@@ -162,6 +162,8 @@ struct Scenario
 
     // Enigma2's /web/stream.m3u; false: the page is absent (404), as on the oldest receivers.
     bool streamPlaylist = true;
+    // Enigma2's /web/getallservices (every bouquet with its channels); false: absent (404).
+    bool allServicesPage = true;
     // The web interface over HTTPS (Enigma2; port 443): on when both files are given. The
     // certificate and its key in PEM (the key unencrypted, RSA or EC). Files named in a
     // scenario file are relative to it.
