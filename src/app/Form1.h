@@ -26,6 +26,8 @@ class ConnectionTab;
 class HttpTransfer;
 class ListBox;
 class ChannelSearchField;
+class AllChannelsPanel;
+class QStackedWidget;
 class ProgrammeGuide;
 class NowColumn;
 class StreamLoginCheck;
@@ -166,6 +168,10 @@ public:
     QListWidget *List2;
     ListBox *List4;
     ChannelSearchField *ChannelSearch; // narrows List4 to what is typed
+    QLabel *SearchScopeLabel;
+    QComboBox *SearchScope;            // the search covers this bouquet or all bouquets
+    QStackedWidget *ChannelLists;      // List4, or in its place the channels of all bouquets
+    AllChannelsPanel *AllChannelsList;
     QPushButton *GuideButton;          // opens the programme guide
     QPushButton *Command2, *Command4, *Command1;
     QLabel *Label23;
@@ -222,6 +228,17 @@ private:
     void createReceiverControls();  // receiver/Form1_ReceiverWiring.cpp
     void createPlayerControls();    // player/Form1_PlayerWiring.cpp
     void createGuideControls();     // guide/Form1_Guide.cpp
+    // ---- search over all bouquets (search/Form1_AllChannels.cpp) ----
+    void createAllChannelsControls();
+    void showSearchScope(int scope);
+    // The list of the firmware type chosen now: kept, saved, or else read from the receiver.
+    void ensureAllChannels();
+    void readAllChannels();
+    // After "Fill Bouquets": a list of all channels that is in use is read anew.
+    void refreshAllChannelsAfterFill();
+    QString allChannelsFile(const QString &firmware) const;
+    HttpTransfer *m_allChannelsRequests = nullptr;
+    quint64 m_allChannelsRead = 0; // the newest reading; an older one's answer is dropped
     ProgrammeGuide *openGuide();
     ProgrammeGuide *m_guide = nullptr;
     HttpTransfer *m_guideRequests = nullptr;

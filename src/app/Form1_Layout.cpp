@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 #include "app/ListBox.h"
 #include "app/PickComboBox.h"
+#include "search/AllChannelsPanel.h"
 #include "search/ChannelSearchField.h"
 
 #include "KestrovaVersion.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,6 +86,13 @@ void Form1::createControls()
     List2 = named(new QListWidget, "List2");
     List4 = named(new ListBox, "List4");
     ChannelSearch = named(new ChannelSearchField(List4), "ChannelSearch");
+    SearchScope = named(new QComboBox, "SearchScope");
+    SearchScope->addItems({QStringLiteral("This bouquet"), QStringLiteral("All bouquets")});
+    // Assistive technology on Linux names a drop-down list by its label.
+    SearchScopeLabel = label("SearchScopeLabel", QStringLiteral("in"));
+    SearchScopeLabel->setBuddy(SearchScope);
+    SearchScope->setToolTip(QStringLiteral("Search the channels of this bouquet or of all bouquets"));
+    AllChannelsList = named(new AllChannelsPanel, "AllChannelsPanel");
     GuideButton = button("GuideButton", QStringLiteral("Programme Guide..."),
                          QStringLiteral("Search the receiver's programme guide"));
     Command2 = button("Command2", QStringLiteral("Fill Bouquets"));
@@ -228,9 +237,14 @@ void Form1::layoutControls()
     lists->addWidget(List2, 1, 0, 2, 1);
     auto *search = new QHBoxLayout;
     search->addWidget(ChannelSearch, 1);
+    search->addWidget(SearchScopeLabel);
+    search->addWidget(SearchScope);
     search->addWidget(GuideButton);
     lists->addLayout(search, 1, 1);
-    lists->addWidget(List4, 2, 1);
+    ChannelLists = new QStackedWidget;
+    ChannelLists->addWidget(List4);
+    ChannelLists->addWidget(AllChannelsList);
+    lists->addWidget(ChannelLists, 2, 1);
     lists->setColumnStretch(0, 2);
     lists->setColumnStretch(1, 3);
     left->addLayout(lists, 1);

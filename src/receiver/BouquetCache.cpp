@@ -20,23 +20,26 @@ bool Writer::open()
     return m_file.open(QIODevice::WriteOnly);
 }
 
-namespace {
-QByteArray line(QString value)
+QByteArray encodeLine(QString value)
 {
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return (value + QStringLiteral("\r\n")).toUtf8();
 }
-} // namespace
 
 QByteArray encode(const ListEntry &entry)
 {
-    return line(entry.name) + line(entry.reference);
+    return encodeLine(entry.name) + encodeLine(entry.reference);
 }
 
 void Writer::add(const ListEntry &entry)
 {
     m_file.write(encode(entry));
+}
+
+void Writer::addLine(const QString &value)
+{
+    m_file.write(encodeLine(value));
 }
 
 bool Writer::commit()
@@ -55,7 +58,7 @@ ReadResult read(const QString &path)
     return result;
 }
 
-QList<ListEntry> decode(const QByteArray &bytes)
+QStringList decodeLines(const QByteArray &bytes)
 {
     const QString text = QString::fromUtf8(bytes);
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -65,6 +68,12 @@ QList<ListEntry> decode(const QByteArray &bytes)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
+    return lines;
+}
+
+QList<ListEntry> decode(const QByteArray &bytes)
+{
+    const QStringList lines = decodeLines(bytes);
     QList<ListEntry> entries;
     entries.reserve(lines.size() / 2);
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2)

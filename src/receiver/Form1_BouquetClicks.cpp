@@ -17,12 +17,14 @@ void Form1::Command2_Click()
         Fill_Bouquet_E1();
         Debug_log(QStringLiteral("Fill Bouquetlist for E1 Images done..!"));
         Debug_log(QStringLiteral("****"));
+        refreshAllChannelsAfterFill();
     } else if (firmware == QLatin1String("Enigma2")) {
         Debug_log(QStringLiteral("****"));
         Debug_log(QStringLiteral("Button pressed: Fill Bouquetlist for E2 Images..!"));
         Fill_Bouquet_E2();
         Debug_log(QStringLiteral("Fill Bouquetlist for E2 Images..!"));
         Debug_log(QStringLiteral("****"));
+        refreshAllChannelsAfterFill();
     } else {
         m_platform.messageBoxes->show(
             this, MessageBoxes::Icon::Information, ApplicationTitle,

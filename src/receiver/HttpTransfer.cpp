@@ -83,6 +83,7 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
 
     HttpResult result;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.status = status;
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     if (stop == Stop::Deadline) {
         result.error = tr("no answer within %1 seconds").arg(m_timeoutSeconds);

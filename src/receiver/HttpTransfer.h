@@ -15,6 +15,7 @@ struct HttpResult
 {
     bool ok = false;
     bool cancelled = false; // ended by Cancel (or by a newer request on the same control)
+    int status = 0;         // the HTTP status, 0 when no answer came
     QByteArray body;
     QString error;
 };

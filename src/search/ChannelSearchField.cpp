@@ -6,7 +6,7 @@
 #include <QShortcut>
 
 ChannelSearchField::ChannelSearchField(ListBox *list, QWidget *parent)
-    : QLineEdit(parent), m_list(list)
+    : QLineEdit(parent)
 {
     setPlaceholderText(QStringLiteral("Search channels (Ctrl+F)"));
     setAccessibleName(QStringLiteral("Search channels"));
@@ -19,13 +19,26 @@ ChannelSearchField::ChannelSearchField(ListBox *list, QWidget *parent)
         selectAll();
     });
     connect(this, &QLineEdit::textChanged, this, &ChannelSearchField::narrowList);
+    setList(list);
+}
+
+void ChannelSearchField::setList(ListBox *list)
+{
+    if (list == m_list)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_listConnections))
+        disconnect(connection);
+    m_listConnections.clear();
+    m_list = list;
     // What a channel shows now is searched with its name.
     for (auto changed : {&ListBox::entriesChanged, &ListBox::detailsChanged})
-        connect(m_list, changed, this, [this] {
+        m_listConnections << connect(m_list, changed, this, [this] {
             m_indexStale = true;
             if (!text().trimmed().isEmpty())
                 narrowList();
         });
+    m_indexStale = true;
+    narrowList();
 }
 
 void ChannelSearchField::narrowList()

@@ -20,13 +20,18 @@ class ChannelSearchField : public QLineEdit
 public:
     explicit ChannelSearchField(ListBox *list, QWidget *parent = nullptr);
 
+    // Searches `list` from now on (the channels of every bouquet, say); the words in the box
+    // narrow it at once.
+    void setList(ListBox *list);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void narrowList();
 
-    ListBox *m_list;
+    ListBox *m_list = nullptr;
+    QList<QMetaObject::Connection> m_listConnections;
     SearchIndex m_index;
     bool m_indexStale = true; // folded names are made when first searched, not on every fill
 };

@@ -1,0 +1,129 @@
+#include "search/AllChannels.h"
+
+#include "receiver/BouquetCache.h"
+#include "receiver/E2Lists.h"
+
+#include <QFile>
+
+QString AllChannels::bouquet(qsizetype row) const
+{
+    return row >= 0 && row < m_bouquetOf.size() ? m_bouquets.value(m_bouquetOf.at(row))
+                                                 : QString();
+}
+
+TextColumn AllChannels::listTexts() const
+{
+    TextColumn texts;
+    const QString separator = QStringLiteral(" - ");
+    QString text;
+    for (qsizetype row = 0; row < size(); ++row) {
+        text = m_names.at(row) + separator + m_bouquets.at(m_bouquetOf.at(row));
+        texts.append(text);
+    }
+    return texts;
+}
+
+void AllChannels::addBouquet(const QString &bouquetName, const ListColumns &entries)
+{
+    const int bouquet = int(m_bouquets.size());
+    m_bouquets.append(bouquetName);
+    for (qsizetype row = 0; row < entries.references.size(); ++row) {
+        const QStringView reference = entries.references.at(row);
+        if (reference.isEmpty() || E2Lists::isMarker(reference))
+            continue;
+        m_names.append(entries.names.value(row));
+        m_references.append(reference);
+        m_bouquetOf.append(bouquet);
+    }
+}
+
+namespace AllChannelsFile {
+
+QString fileName(const QString &firmware)
+{
+    return firmware == QLatin1String("Enigma1") ? QStringLiteral("all_ch_e1.lst")
+                                                : QStringLiteral("all_ch_e2.lst");
+}
+
+AllChannels decode(const QByteArray &bytes)
+{
+    const QStringList lines = BouquetCache::decodeLines(bytes);
+    AllChannels channels;
+    // Rows of one bouquet follow each other in the file.
+    ListColumns bouquet;
+    QString bouquetName;
+    for (qsizetype i = 0; i + 2 < lines.size(); i += 3) {
+        if (lines.at(i + 2) != bouquetName && !bouquet.names.isEmpty()) {
+            channels.addBouquet(bouquetName, bouquet);
+            bouquet = {};
+        }
+        bouquetName = lines.at(i + 2);
+        bouquet.names.append(lines.at(i));
+        bouquet.references.append(lines.at(i + 1));
+    }
+    if (!bouquet.names.isEmpty())
+        channels.addBouquet(bouquetName, bouquet);
+    return channels;
+}
+
+bool save(const QString &path, const AllChannels &channels, QString *failure)
+{
+    BouquetCache::Writer file(path);
+    if (file.open()) {
+        for (qsizetype row = 0; row < channels.size(); ++row) {
+            file.addLine(channels.name(row));
+            file.addLine(channels.reference(row));
+            file.addLine(channels.bouquet(row));
+        }
+        if (file.commit())
+            return true;
+    }
+    *failure = file.errorString();
+    return false;
+}
+
+AllChannels load(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? decode(file.readAll()) : AllChannels();
+}
+
+} // namespace AllChannelsFile
+
+namespace E2AllServices {
+
+std::optional<AllChannels> read(QByteArrayView page)
+{
+    constexpr QByteArrayView ListStart("<e2servicelistrecursive>");
+    constexpr QByteArrayView ListEnd("</e2servicelistrecursive>");
+    constexpr QByteArrayView BouquetStart("<e2bouquet>");
+    constexpr QByteArrayView ServicesStart("<e2servicelist>");
+    const qsizetype start = page.indexOf(ListStart);
+    const qsizetype end = page.lastIndexOf(ListEnd);
+    if (start < 0 || end < start)
+        return std::nullopt;
+
+    QByteArray unquoted;
+    if (page.contains("&quot;")) {
+        // "&amp;quot;" does not hold "&quot;": this undoes only the entity.
+        unquoted = page.toByteArray().replace("&quot;", "\"");
+        page = unquoted;
+    }
+
+    AllChannels channels;
+    qsizetype at = page.indexOf(BouquetStart, start);
+    while (at >= 0) {
+        qsizetype next = page.indexOf(BouquetStart, at + BouquetStart.size());
+        const QByteArrayView bouquet = page.sliced(at, (next < 0 ? page.size() : next) - at);
+        const qsizetype services = bouquet.indexOf(ServicesStart);
+        const ListColumns header =
+            E2Lists::channels(services < 0 ? bouquet : bouquet.first(services));
+        const ListColumns entries =
+            services < 0 ? ListColumns() : E2Lists::channels(bouquet.sliced(services));
+        channels.addBouquet(header.names.value(0), entries);
+        at = next;
+    }
+    return channels;
+}
+
+} // namespace E2AllServices

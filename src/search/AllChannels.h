@@ -1,0 +1,63 @@
+#pragma once
+
+#include "receiver/ListEntry.h"
+#include "receiver/TextColumn.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// Every channel of every bouquet of the receiver, each with the bouquet it is listed in, for
+// finding a channel without knowing its bouquet. Markers are left out: they are no channels. A
+// channel listed in two bouquets is there twice, once with each.
+class AllChannels
+{
+public:
+    qsizetype size() const { return m_names.size(); }
+    bool isEmpty() const { return m_names.isEmpty(); }
+    int bouquetCount() const { return int(m_bouquets.size()); }
+
+    QString name(qsizetype row) const { return m_names.value(row); }
+    // The channel's reference as the channel list keeps it (what a click on it zaps to).
+    QString reference(qsizetype row) const { return m_references.value(row); }
+    QString bouquet(qsizetype row) const;
+    // What the list shows of every channel: "name - bouquet".
+    TextColumn listTexts() const;
+
+    // The entries of one bouquet as its channel list reads them; markers are passed over.
+    void addBouquet(const QString &bouquetName, const ListColumns &entries);
+
+    friend bool operator==(const AllChannels &, const AllChannels &) = default;
+
+private:
+    TextColumn m_names;
+    TextColumn m_references;
+    QList<int> m_bouquetOf; // index into m_bouquets, by row
+    QStringList m_bouquets;
+};
+
+namespace AllChannelsFile {
+
+// Kept between runs next to the bouquet list, one file per firmware type: "all_ch_e1.lst"
+// for the firmware text "Enigma1", "all_ch_e2.lst" for anything else.
+QString fileName(const QString &firmware);
+// Lines as the bouquet list's file has them, in threes: channel name, reference, bouquet name.
+AllChannels decode(const QByteArray &bytes);
+// Written whole next to the old file and put in its place only when complete.
+bool save(const QString &path, const AllChannels &channels, QString *failure);
+// Empty when there is no file.
+AllChannels load(const QString &path);
+
+} // namespace AllChannelsFile
+
+namespace E2AllServices {
+
+// Enigma2's "/web/getallservices" page: every bouquet with its entries. Nothing when the page
+// is not such a list or is cut short (no closing tag). The older web interface writes '"' as
+// "&quot;" there, where the bouquet's own page writes it as it is: references come out as
+// that page gives them, so that a zap sends what it would.
+std::optional<AllChannels> read(QByteArrayView page);
+
+} // namespace E2AllServices
