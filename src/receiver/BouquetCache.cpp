@@ -20,26 +20,23 @@ bool Writer::open()
     return m_file.open(QIODevice::WriteOnly);
 }
 
-QByteArray encodeLine(QString value)
+namespace {
+QByteArray line(QString value)
 {
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return (value + QStringLiteral("\r\n")).toUtf8();
 }
+} // namespace
 
 QByteArray encode(const ListEntry &entry)
 {
-    return encodeLine(entry.name) + encodeLine(entry.reference);
+    return line(entry.name) + line(entry.reference);
 }
 
 void Writer::add(const ListEntry &entry)
 {
     m_file.write(encode(entry));
-}
-
-void Writer::addLine(const QString &value)
-{
-    m_file.write(encodeLine(value));
 }
 
 bool Writer::commit()

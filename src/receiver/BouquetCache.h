@@ -19,19 +19,14 @@ class Writer
 public:
     explicit Writer(const QString &path);
     bool open();
+    // A line break inside a value would split the pair; it is written as a blank.
     void add(const ListEntry &entry);
-    // One value as a line of its own (files of other lists in the same form).
-    void addLine(const QString &value);
     bool commit();
     QString errorString() const { return m_file.errorString(); }
 
 private:
     QSaveFile m_file;
 };
-
-// One value as a line of the file. A line break inside it would split the entry; it is written
-// as a blank.
-QByteArray encodeLine(QString value);
 
 // The lines of such a file, line ends removed (a last line without its end included).
 QStringList decodeLines(const QByteArray &bytes);

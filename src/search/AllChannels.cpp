@@ -3,7 +3,13 @@
 #include "receiver/BouquetCache.h"
 #include "receiver/E2Lists.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 QString AllChannels::bouquet(qsizetype row) const
 {
@@ -66,18 +72,44 @@ AllChannels decode(const QByteArray &bytes)
     return channels;
 }
 
+namespace {
+
+// The file's bytes in one piece: a list of 13,000 channels is 39,000 lines, too many to write
+// one by one.
+QByteArray encode(const AllChannels &channels)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QByteArray bytes;
+    qsizetype used = 0;
+    auto add = [&](QStringView value) {
+        bytes.resize(used + utf8.requiredSpace(value.size()) + 2);
+        char *const start = bytes.data() + used;
+        char *end = utf8.appendToBuffer(start, value);
+        // A line break inside a value would split the entry: it is written as a blank.
+        if (value.contains(u'\n') || value.contains(u'\r'))
+            std::replace_if(start, end, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        *end++ = '\r';
+        *end++ = '\n';
+        used = end - bytes.data();
+    };
+    bytes.reserve(channels.size() * 96);
+    for (qsizetype row = 0; row < channels.size(); ++row) {
+        add(channels.nameAt(row));
+        add(channels.referenceAt(row));
+        add(channels.bouquetAt(row));
+    }
+    bytes.truncate(used);
+    return bytes;
+}
+
+} // namespace
+
 bool save(const QString &path, const AllChannels &channels, QString *failure)
 {
-    BouquetCache::Writer file(path);
-    if (file.open()) {
-        for (qsizetype row = 0; row < channels.size(); ++row) {
-            file.addLine(channels.name(row));
-            file.addLine(channels.reference(row));
-            file.addLine(channels.bouquet(row));
-        }
-        if (file.commit())
-            return true;
-    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(encode(channels)) >= 0 && file.commit())
+        return true;
     *failure = file.errorString();
     return false;
 }

@@ -23,6 +23,10 @@ public:
     // The channel's reference as the channel list keeps it (what a click on it zaps to).
     QString reference(qsizetype row) const { return m_references.value(row); }
     QString bouquet(qsizetype row) const;
+    // The same of a row that exists, without a copy; valid until the list changes.
+    QStringView nameAt(qsizetype row) const { return m_names.at(row); }
+    QStringView referenceAt(qsizetype row) const { return m_references.at(row); }
+    QStringView bouquetAt(qsizetype row) const { return m_bouquets.at(m_bouquetOf.at(row)); }
     // What the list shows of every channel: "name - bouquet".
     TextColumn listTexts() const;
 

@@ -214,7 +214,8 @@ int main(int argc, char *argv[])
                                        QStringLiteral("FILE"));
     const QCommandLineOption generateOption(
         QStringLiteral("generate-channels"),
-        QStringLiteral("Add a bouquet of N generated channels (speed tests, e.g. 10000)."),
+        QStringLiteral("Add a bouquet of N generated channels (speed tests, e.g. 10000); given "
+                       "again, another bouquet of another size."),
         QStringLiteral("N"));
     const QCommandLineOption authOption(
         QStringLiteral("auth"),
@@ -229,11 +230,15 @@ int main(int argc, char *argv[])
         QStringLiteral("stream-file"),
         QStringLiteral("MPEG-TS file to loop on the stream port (default: the built-in sample)."),
         QStringLiteral("FILE"));
+    const QCommandLineOption noAllServicesOption(
+        QStringLiteral("no-all-services"),
+        QStringLiteral("Enigma2: answer /web/getallservices with 404, as older receivers do."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not log each request."));
     parser.addOptions({scenarioOption, exampleOption, addressOption, webOption, telnetOption,
                        streamOption, relayOption, httpsOption, certificateOption, keyOption,
-                       generateOption, authOption, streamAuthOption, sampleOption, quietOption});
+                       generateOption, noAllServicesOption, authOption, streamAuthOption, sampleOption,
+                       quietOption});
     parser.process(app);
 
     auto usage = [](const QString &text) {
@@ -276,13 +281,16 @@ int main(int argc, char *argv[])
         !readPort(httpsOption, &ports.https))
         return usage(QStringLiteral("a port must be a number from 0 to 65535"));
 
-    if (parser.isSet(generateOption)) {
+    for (const QString &value : parser.values(generateOption)) {
         bool ok = false;
-        const int n = parser.value(generateOption).toInt(&ok);
+        const int n = value.toInt(&ok);
         if (!ok || n < 1 || n > 100000)
             return usage(QStringLiteral("--generate-channels takes 1 to 100000"));
-        scenario.addGeneratedBouquet(n);
+        if (scenario.findBouquet(scenario.addGeneratedBouquet(n)) != &scenario.bouquets.last())
+            return usage(QStringLiteral("--generate-channels: each bouquet needs its own size"));
     }
+    if (parser.isSet(noAllServicesOption))
+        scenario.allServicesPage = false;
     if (parser.isSet(authOption)) {
         const QString value = parser.value(authOption);
         const qsizetype colon = value.indexOf(QLatin1Char(':'));

@@ -1,0 +1,199 @@
+// Speed of the search over all bouquets (a benchmark, not a test).
+//
+//   bench_all_channels RUNS
+//       A receiver of its own process with 20 generated bouquets of 641 to 660 entries (13,010
+//       entries, every hundredth a marker), once giving them all in one page and once, as older
+//       receivers, bouquet by bouquet. Side by side, RUNS times each, alternating: the plain HTTP
+//       fetches of the pages the window asks for (Qt's client in this process, one after the
+//       other), and the window from choosing "All bouquets" (nothing saved yet) to the filled,
+//       drawn list.
+#include "TestPlatform.h"
+
+#include "app/ListBox.h"
+#include "search/AllChannelsPanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void out(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2);
+}
+
+qsizetype fetch(QNetworkAccessManager &manager, const QUrl &url)
+{
+    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const qsizetype size = reply->readAll().size();
+    if (reply->error() != QNetworkReply::NoError)
+        qFatal("fetch failed: %s", qPrintable(reply->errorString()));
+    reply->deleteLater();
+    return size;
+}
+
+struct Receiver
+{
+    QProcess process;
+    QString address;
+};
+
+void startReceiver(Receiver &receiver, bool onePage)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QStringList arguments{QStringLiteral("--example"), QStringLiteral("enigma2"),
+                          QStringLiteral("--address"), QStringLiteral("127.0.0.1"),
+                          QStringLiteral("--web-port"), QString::number(port),
+                          QStringLiteral("--telnet-port"), QStringLiteral("0"),
+                          QStringLiteral("--stream-port"), QStringLiteral("0"),
+                          QStringLiteral("--quiet")};
+    for (int size = 641; size <= 660; ++size)
+        arguments << QStringLiteral("--generate-channels") << QString::number(size);
+    if (!onePage)
+        arguments << QStringLiteral("--no-all-services");
+    receiver.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    receiver.process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/receiver-sim"),
+                           arguments);
+    if (!receiver.process.waitForStarted())
+        qFatal("receiver-sim did not start");
+    for (int attempt = 0;; ++attempt) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (socket.waitForConnected(200))
+            break;
+        if (attempt > 50)
+            qFatal("receiver-sim does not listen");
+        QTest::qWait(100);
+    }
+    receiver.address = QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+void measure(bool onePage, int runs)
+{
+    Receiver receiver;
+    startReceiver(receiver, onePage);
+
+    TestDesktop desktop;
+    std::unique_ptr<Form1> window = desktop.makeWindow(); // no "-debug": the log stays off
+    window->Form_Load();
+    window->Timer5->stop();
+    window->Combo1->setEditText(QStringLiteral("Enigma2"));
+    window->Text2->setText(receiver.address);
+    window->resize(1000, 700);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("the window did not appear");
+    window->Command2->click();
+
+    // The pages the window asks for, in its order.
+    QList<QUrl> pages;
+    const QString base = QStringLiteral("http://") + receiver.address;
+    if (onePage) {
+        pages << QUrl(base + QStringLiteral("/web/getallservices"));
+    } else {
+        for (const QString &bouquet : std::as_const(window->List1))
+            pages << QUrl(base + QStringLiteral("/web/getservices?sRef=") +
+                              QString::fromLatin1(QUrl::toPercentEncoding(bouquet)),
+                          QUrl::TolerantMode);
+    }
+    const QString savedList = desktop.files().cacheFolder + QStringLiteral("/all_ch_e2.lst");
+
+    QNetworkAccessManager plain;
+    QList<double> fetchMs, windowMs, ratios;
+    qsizetype bytes = 0;
+    qsizetype channels = 0;
+    for (int run = 0; run < runs + 1; ++run) { // the first round warms up both
+        QTest::qWait(50);
+        QElapsedTimer clock;
+        clock.start();
+        bytes = 0;
+        for (const QUrl &page : std::as_const(pages))
+            bytes += fetch(plain, page);
+        const double fetched = clock.nsecsElapsed() / 1e6;
+
+        // Nothing read or saved yet, as the first time the user chooses the scope.
+        window->SearchScope->setCurrentIndex(0);
+        window->AllChannelsList->setChannels({}, QString());
+        QFile::remove(savedList);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        clock.restart();
+        window->SearchScope->setCurrentIndex(1);
+        window->AllChannelsList->list()->scrollToBottom();
+        QCoreApplication::processEvents(); // lay out and paint the list where it now stands
+        const double shown = clock.nsecsElapsed() / 1e6;
+        channels = window->AllChannelsList->list()->count();
+        if (channels < 12000)
+            qFatal("the list holds %d channels", int(channels));
+        if (run > 0) {
+            fetchMs << fetched;
+            windowMs << shown;
+            ratios << shown / fetched;
+        }
+    }
+
+    out(QStringLiteral("%1: %2 pages, %3 bytes, %4 channels listed, %5 rounds")
+            .arg(onePage ? QStringLiteral("one page") : QStringLiteral("bouquet by bouquet"))
+            .arg(pages.size())
+            .arg(bytes)
+            .arg(channels)
+            .arg(runs));
+    auto line = [](const QString &what, const QList<double> &ms) {
+        out(QStringLiteral("  %1 median %2 ms (min %3, max %4)")
+                .arg(what, -40)
+                .arg(median(ms), 0, 'f', 1)
+                .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 1)
+                .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1));
+    };
+    line(QStringLiteral("plain fetches, Qt's client in-process:"), fetchMs);
+    line(QStringLiteral("\"All bouquets\" to filled list:"), windowMs);
+    out(QStringLiteral("  ratio: %1 (medians), %2 (round by round)")
+            .arg(median(windowMs) / median(fetchMs), 0, 'f', 2)
+            .arg(median(ratios), 0, 'f', 2));
+    window.reset();
+    receiver.process.terminate();
+    receiver.process.waitForFinished();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = app.arguments().value(1, QStringLiteral("21")).toInt();
+    measure(true, runs);
+    measure(false, runs);
+    return 0;
+}
