@@ -373,9 +373,11 @@ void ListBox::showAllRows()
 
 void ListBox::keepingCurrentRow(const std::function<void()> &change)
 {
-    const int current = currentRow();
+    // An entry that a narrower filter hid is current again when a wider one shows it.
+    const int current = currentRow() >= 0 ? currentRow() : m_hiddenCurrentRow;
     change();
     const QModelIndex shown = indexOfRow(current);
+    m_hiddenCurrentRow = shown.isValid() ? -1 : current;
     if (shown.isValid()) {
         setCurrentIndex(shown);
         scrollTo(shown, QAbstractItemView::PositionAtCenter);
@@ -386,6 +388,7 @@ void ListBox::keepingCurrentRow(const std::function<void()> &change)
 
 void ListBox::clear()
 {
+    m_hiddenCurrentRow = -1;
     m_model->clear();
     emit entriesChanged();
 }

@@ -86,4 +86,5 @@ private:
     void keepingCurrentRow(const std::function<void()> &change);
 
     TextListModel *m_model;
+    int m_hiddenCurrentRow = -1; // the current entry while a filter hides it
 };

@@ -178,6 +178,38 @@ private slots:
         QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Search channels"));
     }
 
+    // Words that hide the current channel do not lose it: when the box is emptied again, it is
+    // current as before, also after words that matched nothing and others that matched it not.
+    void theCurrentChannelOutlivesWordsThatHideIt()
+    {
+        ReceiverWindow rig;
+        rig.openExample(false);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        rig.clickBouquet(0);
+        const QStringList whole = rig.visibleItems(w.List4);
+        const int row = int(whole.indexOf(QStringLiteral("Sky Sport & Co")));
+        QVERIFY(row > 0);
+        w.List4->setFocus();
+        w.List4->setCurrentRow(0);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(w.List4, Qt::Key_Down);
+        QCOMPARE(w.List4->currentRow(), row);
+
+        typeInto(w.ChannelSearch, QStringLiteral("zzz"));
+        QVERIFY(rig.visibleItems(w.List4).isEmpty());
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(w.ChannelSearch, Qt::Key_Backspace);
+        typeKeys(w.ChannelSearch, QStringLiteral("hd"));
+        QCOMPARE(rig.visibleItems(w.List4), QStringList({"Das Erste HD", "WDR HD Köln"}));
+        QTest::keyClick(w.ChannelSearch, Qt::Key_Escape);
+        QCOMPARE(rig.visibleItems(w.List4), whole);
+        QCOMPARE(w.List4->currentRow(), row);
+        QVERIFY(w.List4->selectionModel()->isSelected(w.List4->indexOfRow(row)));
+    }
+
     // The words in the box narrow the next bouquet's list as well; the log counts its entries.
     void anotherBouquetIsNarrowedByTheWordsInTheBox()
     {
