@@ -7,6 +7,7 @@
 #include "search/ChannelSearchField.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 using namespace receivertest;
@@ -144,6 +145,79 @@ private slots:
         QCOMPARE(titled, 10000 - 100); // every channel, no marker
         QCOMPARE(requestsFor(*rig.sim, "/web/epgnow"), 1);
         QCOMPARE(requestsFor(*rig.sim, "/web/epgnext"), 1);
+    }
+
+    // Pages cut short, empty, failed or huge: the list keeps its channels and their order, a title
+    // shown is always the one of its own channel, and the window keeps answering keys.
+    void badPagesLeaveTheListConsistent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("cut") << "cut";
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("error status") << "error";
+        QTest::newRow("huge") << "huge";
+    }
+    void badPagesLeaveTheListConsistent()
+    {
+        QFETCH(QString, kind);
+        ReceiverWindow rig;
+        rig.openExample(false);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        const QString das = QStringLiteral("Das Erste HD");
+        const QString wdr = QStringLiteral("WDR HD K\u00f6ln");
+        if (kind == QLatin1String("cut")) {
+            // Ends inside the second channel's entry, past the first one's.
+            rig.sim->addFault(Fault::truncate(Service::Web, "/web/epgnow", 1500));
+        } else if (kind == QLatin1String("empty")) {
+            rig.sim->addFault(Fault::replace(Service::Web, "/web/epgnow", QByteArray()));
+        } else if (kind == QLatin1String("error")) {
+            rig.sim->addFault(Fault::httpError(Service::Web, "/web/epgnow", 500));
+        } else {
+            // 100,000 programmes of channels not in the list, then the listed one's.
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            QByteArray page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2eventlist>\n";
+            auto event = [&](const QByteArray &reference, const QByteArray &title) {
+                page += "\t<e2event>\n\t\t<e2eventid>1</e2eventid>\n\t\t<e2eventstart>" +
+                        QByteArray::number(now - 60) +
+                        "</e2eventstart>\n\t\t<e2eventduration>600</e2eventduration>\n"
+                        "\t\t<e2eventtitle>" + title + "</e2eventtitle>\n"
+                        "\t\t<e2eventservicereference>" + reference +
+                        "</e2eventservicereference>\n\t</e2event>\n";
+            };
+            for (int i = 0; i < 100000; ++i)
+                event("1:0:1:" + QByteArray::number(i, 16) + ":1:1:C00000:0:0:0:", "Elsewhere");
+            event("1:0:19:283D:3FB:1:C00000:0:0:0:", "Tagesschau &amp; Wetter");
+            page += "</e2eventlist>\n";
+            rig.sim->addFault(Fault::replace(Service::Web, "/web/epgnow", page));
+        }
+        rig.clickBouquet(0);
+        const QStringList channels = rig.visibleItems(w.List4);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_COMPARE_WITH_TIMEOUT(requestsFor(*rig.sim, "/web/epgnext"), 1, 10000);
+        // The answers arrive and are shown (or dropped) while the window runs on.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !detailOf(w, wdr).isEmpty() || !detailOf(w, das).isEmpty() || clock.elapsed() > 1500,
+            5000);
+        QTest::qWait(200);
+        QCOMPARE(rig.visibleItems(w.List4), channels);
+        QCOMPARE(w.List3.size(), w.List4->count());
+        for (int row = 0; row < w.List4->count(); ++row) {
+            const QString title = w.List4->detailText(row);
+            QVERIFY2(title.isEmpty() || (w.List4->text(row) == das &&
+                                         title.startsWith(QStringLiteral("Tagesschau"))) ||
+                         (w.List4->text(row) == wdr &&
+                          title == QStringLiteral("Lokalzeit aus K\u00f6ln")),
+                     qPrintable(w.List4->text(row) + QStringLiteral(": ") + title));
+        }
+        if (kind == QLatin1String("huge"))
+            QCOMPARE(detailOf(w, das), QStringLiteral("Tagesschau & Wetter"));
+        w.ChannelSearch->setFocus();
+        QTest::keyClick(w.ChannelSearch, Qt::Key_X);
+        QCOMPARE(w.ChannelSearch->text(), QStringLiteral("x"));
     }
 
     void enigma1IsNotAsked()
