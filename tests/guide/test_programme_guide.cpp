@@ -29,15 +29,6 @@ QString localClock(qint64 secondsSinceEpoch)
         .toString(QStringLiteral("HH:mm"));
 }
 
-QStringList zappedReferences(const ReceiverSim &sim)
-{
-    QStringList references;
-    for (const receiversim::ReceivedRequest &r : sim.requests(Service::Web, "/web/zap"))
-        if (r.status == 200)
-            references << r.query.value(QStringLiteral("sRef"));
-    return references;
-}
-
 ProgrammeGuide *openGuide(Form1 &w)
 {
     QTest::mouseClick(w.GuideButton, Qt::LeftButton);
@@ -148,7 +139,7 @@ private slots:
         QVERIFY2(guide->statusText().contains(QStringLiteral("starts at")),
                  qPrintable(guide->statusText()));
         QTest::qWait(2500); // as long as a channel click waits before its zap
-        QCOMPARE(zappedReferences(*rig.sim), QStringList());
+        QCOMPARE(zappedReferences(*rig.sim, false), QStringList());
 
         searchFor(guide, QStringLiteral("Lokalzeit"));
         const Channel &wdr = rig.sim->scenario().bouquets.at(0).channels.at(2);
@@ -158,7 +149,7 @@ private slots:
         guide->table()->setFocus();
         guide->table()->setCurrentIndex(guide->events().index(running, 0));
         QTest::keyClick(guide->table(), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(zappedReferences(*rig.sim), QStringList{wdr.reference}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(zappedReferences(*rig.sim, false), QStringList{wdr.reference}, 10000);
     }
 
     // The channel list's menu, opened with the keyboard, shows one channel's programmes.

@@ -208,6 +208,30 @@ inline QByteArray firstDifference(const QStringList &actual, const QStringList &
         QVERIFY2(a_ == e_, receivertest::firstDifference(a_, e_).constData());                     \
     } while (false)
 
+// The channels the receiver was switched to since its records were cleared: the references of
+// the zaps it answered.
+inline QStringList zappedReferences(const ReceiverSim &sim, bool enigma1)
+{
+    QStringList references;
+    for (const receiversim::ReceivedRequest &r : sim.requests(Service::Web))
+        if (r.status == 200 &&
+            (enigma1 ? r.path == QLatin1String("/") : r.path == QLatin1String("/web/zap")))
+            references << r.query.value(enigma1 ? QStringLiteral("path") : QStringLiteral("sRef"));
+    return references;
+}
+
+// Key by key, as a keyboard sends them: letters beyond Latin-1 (a Cyrillic layout) come as
+// key events that carry their text (QTest::keyClicks cannot send them).
+inline void typeKeys(QWidget *field, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(field, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 struct ReceiverWindow
 {
     TestDesktop desktop;

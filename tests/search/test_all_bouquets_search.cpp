@@ -15,33 +15,11 @@ using namespace receivertest;
 
 namespace {
 
-// Key by key, as a keyboard sends them: letters beyond Latin-1 come as key events that carry
-// their text.
-void typeKeys(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(field, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 // "All bouquets" chosen in the scope list with the arrow key, as a keyboard user does.
 void chooseAllBouquets(Form1 &w)
 {
     w.SearchScope->setFocus();
     QTest::keyClick(w.SearchScope, Qt::Key_Down);
-}
-
-QStringList zappedReferences(const ReceiverSim &sim, bool enigma1)
-{
-    QStringList references;
-    for (const receiversim::ReceivedRequest &r : sim.requests(Service::Web))
-        if (r.status == 200 &&
-            (enigma1 ? r.path == QLatin1String("/") : r.path == QLatin1String("/web/zap")))
-            references << r.query.value(enigma1 ? QStringLiteral("path") : QStringLiteral("sRef"));
-    return references;
 }
 
 QStringList webPaths(const ReceiverSim &sim)

@@ -21,35 +21,12 @@ bool activate(Form1 &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
-// The zaps the receiver received since its records were cleared.
-QStringList zappedReferences(const ReceiverSim &sim, bool enigma1)
-{
-    QStringList references;
-    for (const receiversim::ReceivedRequest &r : sim.requests(Service::Web))
-        if (r.status == 200 &&
-            (enigma1 ? r.path == QLatin1String("/") : r.path == QLatin1String("/web/zap")))
-            references << r.query.value(enigma1 ? QStringLiteral("path") : QStringLiteral("sRef"));
-    return references;
-}
-
 QString referenceOf(const Bouquet &bouquet, const QString &name)
 {
     for (const Channel &c : bouquet.channels)
         if (c.name == name)
             return c.reference;
     return {};
-}
-
-// Key by key, as a keyboard sends them: letters beyond Latin-1 (a Cyrillic layout) come as
-// key events that carry their text.
-void typeKeys(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(field, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 void typeInto(QWidget *field, const QString &text)
