@@ -368,8 +368,11 @@ void Form1::layoutControls()
     right->addWidget(Notice);
     outer->addLayout(right, 1);
     setCentralWidget(central);
-    // The search box is typed in before the list it narrows.
-    QWidget::setTabOrder(List2, ChannelSearch);
+    // The row above the channel list in the order it is read, then the list it narrows.
+    const QList<QWidget *> order{List2,       ChannelSearch, SearchScope,
+                                 GuideButton, List4,         AllChannelsList->list()};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
     for (int i = 0; i < m_panels.size(); ++i) {
         if (i == 1 || i == 3 || i == 5)

@@ -8,6 +8,7 @@
 #include "search/ChannelSearchField.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFileInfo>
 #include <QStackedWidget>
 
@@ -178,6 +179,16 @@ private slots:
                      rig.host() + QStringLiteral(" did not answer (")),
                  qPrintable(w.AllChannelsList->status()));
         QVERIFY(w.Command2->isEnabled());
+
+        // Tab goes along the row above the list as it is read, then into the list shown.
+        w.List2->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, QStringList({"ChannelSearch", "SearchScope", "GuideButton",
+                                       "AllChannelsList"}));
 
         QAccessibleInterface *scope = QAccessible::queryAccessibleInterface(w.SearchScope);
         QVERIFY(scope);
