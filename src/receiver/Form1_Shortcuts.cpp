@@ -1,5 +1,6 @@
 // "Open WebIF" and "Telnet DB": the receiver in the desktop's browser and in a terminal.
 #include "app/Form1.h"
+#include "connection/ConnectionSettings.h"
 
 #include <QLineEdit>
 
@@ -25,7 +26,8 @@ void Form1::Command8_Click()
 
 void Form1::Command9_Click()
 {
-    const QString address = Text2->text();
+    // Telnet has its own port: a web port typed with the address is not part of it.
+    const QString address = hostOnly(Text2->text());
     Debug_log(QStringLiteral("****"));
     Debug_log(QStringLiteral("Button pressed: Telnet to ") + address);
     // The address is the terminal's telnet argument of its own, never part of a shell line.

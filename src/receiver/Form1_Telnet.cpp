@@ -1,5 +1,6 @@
 // "Kill Stream Pro.": log in to the receiver's telnet and end its streaming process.
 #include "app/Form1.h"
+#include "connection/ConnectionSettings.h"
 
 #include "receiver/PageText.h"
 
@@ -43,7 +44,8 @@ void Form1::Kill_Streamts()
         Winsock1->abort();
         m_telnetUndecoded.clear();
         Wait(100);
-        const QString host = Text2->text();
+        // Telnet has its own port: a web port typed with the address is not part of it.
+        const QString host = hostOnly(Text2->text());
         Debug_log(QStringLiteral("Telnet to IP: ") + host);
         Debug_log(QStringLiteral("On Port: 23"));
         if (!m_closing)

@@ -91,6 +91,29 @@ private slots:
         QCOMPARE(w.Text1->textCursor().position(), w.Text1->document()->characterCount() - 1);
     }
 
+    // An address typed with the web port ("host:80"): the web pages go to that port, telnet
+    // (the kill and the terminal) to the receiver's own telnet port.
+    void anAddressWithItsWebPortStillReachesTelnet()
+    {
+        ReceiverWindow rig;
+        rig.open(enigma1Scenario(), {false, QStringLiteral("root"), QStringLiteral("dreambox")});
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Text2->setFocus();
+        QTest::keyClick(w.Text2, Qt::Key_End);
+        QTest::keyClicks(w.Text2, QStringLiteral(":80"));
+        QCOMPARE(w.Text2->text(), rig.host() + QStringLiteral(":80"));
+
+        w.Command11->click();
+        QCOMPARE(rig.sim->telnetLines().size(), 3);
+        QCOMPARE(rig.sim->telnetLines().at(2).text, QStringLiteral("killall streamts"));
+        QVERIFY(rig.newLog().contains(QStringLiteral("Telnet to IP: ") + rig.host()));
+
+        QTest::mouseClick(w.Command9, Qt::LeftButton);
+        QCOMPARE(rig.desktop.telnetHosts, QStringList{rig.host()});
+    }
+
     void receiverSwitchedOff()
     {
         ReceiverWindow rig;
