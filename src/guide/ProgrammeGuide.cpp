@@ -13,7 +13,8 @@
 
 ProgrammeGuide::ProgrammeGuide(PageFetcher fetch, QWidget *parent)
     : QWidget(parent, Qt::Window), m_fetch(std::move(fetch)), m_searchField(new QLineEdit),
-      m_searchButton(new QPushButton(QStringLiteral("Search"))), m_table(new QTableView),
+      m_searchButton(new QPushButton(QStringLiteral("Search"))),
+      m_recordButton(new QPushButton(QStringLiteral("Record on Receiver"))), m_table(new QTableView),
       m_status(new QLabel)
 {
     setWindowTitle(QStringLiteral("Programme Guide"));
@@ -41,13 +42,40 @@ ProgrammeGuide::ProgrammeGuide(PageFetcher fetch, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);
     layout->addWidget(m_table, 1);
-    layout->addWidget(m_status);
+    auto *actionRow = new QHBoxLayout;
+    actionRow->addWidget(m_status, 1);
+    actionRow->addWidget(m_recordButton, 0, Qt::AlignTop);
+    layout->addLayout(actionRow);
     resize(720, 480);
 
     connect(m_searchButton, &QPushButton::clicked, this, [this] { search(m_searchField->text()); });
     connect(m_searchField, &QLineEdit::returnPressed, this,
             [this] { search(m_searchField->text()); });
     connect(m_table, &QAbstractItemView::activated, this, &ProgrammeGuide::choose);
+    m_recordButton->setEnabled(false);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { m_recordButton->setEnabled(recordable()); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this,
+            [this] { m_recordButton->setEnabled(recordable()); });
+    connect(m_recordButton, &QPushButton::clicked, this, [this] {
+        if (const ProgrammeEvent *e = recordable())
+            emit recordRequested(*e);
+    });
+}
+
+const ProgrammeEvent *ProgrammeGuide::recordable() const
+{
+    const QModelIndex index = m_table->currentIndex();
+    if (!index.isValid() || !m_searchField->isEnabled())
+        return nullptr;
+    const ProgrammeEvent &e = m_model.event(index.row());
+    return e.hasProgramme && e.id >= 0 && e.end() > QDateTime::currentSecsSinceEpoch() ? &e
+                                                                                      : nullptr;
+}
+
+void ProgrammeGuide::showOutcome(const QString &text)
+{
+    m_status->setText(text);
 }
 
 QString ProgrammeGuide::statusText() const
@@ -59,6 +87,7 @@ void ProgrammeGuide::setAvailable(bool available)
 {
     m_searchField->setEnabled(available);
     m_searchButton->setEnabled(available);
+    m_recordButton->setEnabled(available && recordable());
     if (!available) {
         m_model.setEvents({});
         m_status->setText(QStringLiteral("The programme guide needs an Enigma2 receiver."));
