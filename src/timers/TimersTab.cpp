@@ -45,6 +45,8 @@ TimersTab::TimersTab(PageFetcher fetch, Confirm confirm, ChannelSource channels,
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setAccessibleName(QStringLiteral("Timers on the receiver"));
+    // Names come from the receiver: never read as markup.
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 

@@ -74,6 +74,13 @@ Scenario timerScenario(WebInterface wi, int tuners = 2)
     return s;
 }
 
+void addWebInterfaceRows()
+{
+    QTest::addColumn<WebInterface>("wi");
+    QTest::newRow("newer web interface") << WebInterface::OpenWebif;
+    QTest::newRow("older web interface") << WebInterface::DreamWebInterface;
+}
+
 // The tab opened as the user does: a click on its title.
 TimersTab *openTimersTab(Form1 &w)
 {
@@ -161,9 +168,7 @@ class TestTimersWindow : public QObject
 private slots:
     void listAddFromTheGuideAndByHand_data()
     {
-        QTest::addColumn<WebInterface>("wi");
-        QTest::newRow("newer web interface") << WebInterface::OpenWebif;
-        QTest::newRow("older web interface") << WebInterface::DreamWebInterface;
+        addWebInterfaceRows();
     }
     void listAddFromTheGuideAndByHand()
     {
@@ -248,9 +253,7 @@ private slots:
     // and the timer in the way stands out in the list.
     void aConflictNamesTheTimersInTheWay_data()
     {
-        QTest::addColumn<WebInterface>("wi");
-        QTest::newRow("newer web interface") << WebInterface::OpenWebif;
-        QTest::newRow("older web interface") << WebInterface::DreamWebInterface;
+        addWebInterfaceRows();
     }
     void aConflictNamesTheTimersInTheWay()
     {

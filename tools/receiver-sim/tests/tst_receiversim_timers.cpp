@@ -12,6 +12,7 @@
 using namespace receiversim;
 using simtest::fetch;
 using simtest::text;
+using simtest::values;
 
 namespace {
 
@@ -56,15 +57,6 @@ Scenario timerScenario(WebInterface wi, int tuners)
     };
     s.bouquets = {b};
     return s;
-}
-
-QStringList values(const QString &page, const QString &tag)
-{
-    QStringList found;
-    const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(tag));
-    for (auto it = re.globalMatch(page); it.hasNext();)
-        found << it.next().captured(1);
-    return found;
 }
 
 struct Receiver
