@@ -14,8 +14,8 @@
 ProgrammeGuide::ProgrammeGuide(PageFetcher fetch, QWidget *parent)
     : QWidget(parent, Qt::Window), m_fetch(std::move(fetch)), m_searchField(new QLineEdit),
       m_searchButton(new QPushButton(QStringLiteral("Search"))),
-      m_recordButton(new QPushButton(QStringLiteral("Record on Receiver"))), m_table(new QTableView),
-      m_status(new QLabel)
+      m_recordButton(new QPushButton(QStringLiteral("Record on Receiver"))),
+      m_table(new QTableView), m_status(new QLabel)
 {
     setWindowTitle(QStringLiteral("Programme Guide"));
     m_searchField->setPlaceholderText(QStringLiteral("Programme title"));
@@ -58,8 +58,9 @@ ProgrammeGuide::ProgrammeGuide(PageFetcher fetch, QWidget *parent)
     connect(&m_model, &QAbstractItemModel::modelReset, this,
             [this] { m_recordButton->setEnabled(recordable()); });
     connect(m_recordButton, &QPushButton::clicked, this, [this] {
+        // A copy: the list may be replaced while the receiver is asked.
         if (const ProgrammeEvent *e = recordable())
-            emit recordRequested(*e);
+            emit recordRequested(ProgrammeEvent(*e));
     });
 }
 
@@ -69,8 +70,8 @@ const ProgrammeEvent *ProgrammeGuide::recordable() const
     if (!index.isValid() || !m_searchField->isEnabled())
         return nullptr;
     const ProgrammeEvent &e = m_model.event(index.row());
-    return e.hasProgramme && e.id >= 0 && e.end() > QDateTime::currentSecsSinceEpoch() ? &e
-                                                                                      : nullptr;
+    const bool notEnded = e.end() > QDateTime::currentSecsSinceEpoch();
+    return e.hasProgramme && e.id >= 0 && notEnded ? &e : nullptr;
 }
 
 void ProgrammeGuide::showOutcome(const QString &text)

@@ -24,8 +24,7 @@ void Form1::createTimerControls()
     m_timerRequests = new HttpTransfer(this);
     m_timerRequests->setTlsTrust(&m_tlsTrust);
     auto fetch = [this](const QString &pathAndQuery, QByteArray *body, QString *failure) {
-        return fetchWebPage(m_timerRequests, QStringLiteral("Timers"), pathAndQuery, body,
-                            failure);
+        return fetchWebPage(m_timerRequests, QStringLiteral("Timers"), pathAndQuery, body, failure);
     };
     auto confirm = [this](const QString &question) {
         return m_platform.messageBoxes->ask(this, QStringLiteral("Kestrova"), question);

@@ -43,16 +43,15 @@ QString addForEvent(const QString &reference, qint64 eventId)
 
 QString add(const QString &reference, qint64 begin, qint64 end, const QString &name)
 {
-    return request(QStringLiteral("/web/timeradd"),
-                   {{"sRef", value(reference)},
-                    {"begin", value(begin)},
-                    {"end", value(end)},
-                    {"name", value(name)},
-                    {"description", QString()},
-                    {"disabled", value(0)},
-                    {"justplay", value(0)},
-                    {"afterevent", value(3)},
-                    {"repeated", value(0)}});
+    return request(QStringLiteral("/web/timeradd"), {{"sRef", value(reference)},
+                                                     {"begin", value(begin)},
+                                                     {"end", value(end)},
+                                                     {"name", value(name)},
+                                                     {"description", QString()},
+                                                     {"disabled", value(0)},
+                                                     {"justplay", value(0)},
+                                                     {"afterevent", value(3)},
+                                                     {"repeated", value(0)}});
 }
 
 QString remove(const ReceiverTimer &timer)
@@ -64,20 +63,19 @@ QString remove(const ReceiverTimer &timer)
 
 QString setDisabled(const ReceiverTimer &timer, bool disabled)
 {
-    return request(QStringLiteral("/web/timerchange"),
-                   {{"sRef", value(timer.reference)},
-                    {"begin", value(timer.begin)},
-                    {"end", value(timer.end)},
-                    {"name", value(timer.name)},
-                    {"description", value(timer.description)},
-                    {"disabled", value(disabled ? 1 : 0)},
-                    {"justplay", value(timer.justPlay)},
-                    {"afterevent", value(timer.afterEvent)},
-                    {"repeated", value(timer.repeated)},
-                    {"channelOld", value(timer.reference)},
-                    {"beginOld", value(timer.begin)},
-                    {"endOld", value(timer.end)},
-                    {"deleteOldOnSave", value(1)}});
+    return request(QStringLiteral("/web/timerchange"), {{"sRef", value(timer.reference)},
+                                                        {"begin", value(timer.begin)},
+                                                        {"end", value(timer.end)},
+                                                        {"name", value(timer.name)},
+                                                        {"description", value(timer.description)},
+                                                        {"disabled", value(disabled ? 1 : 0)},
+                                                        {"justplay", value(timer.justPlay)},
+                                                        {"afterevent", value(timer.afterEvent)},
+                                                        {"repeated", value(timer.repeated)},
+                                                        {"channelOld", value(timer.reference)},
+                                                        {"beginOld", value(timer.begin)},
+                                                        {"endOld", value(timer.end)},
+                                                        {"deleteOldOnSave", value(1)}});
 }
 
 } // namespace TimerRequests

@@ -63,8 +63,8 @@ TimersTab::TimersTab(PageFetcher fetch, Confirm confirm, ChannelSource channels,
     connect(m_add, &QPushButton::clicked, this, &TimersTab::addByHand);
     connect(m_delete, &QPushButton::clicked, this, &TimersTab::deleteCurrent);
     connect(m_toggle, &QPushButton::clicked, this, &TimersTab::toggleCurrent);
-    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_table, nullptr, nullptr,
-                                    Qt::WidgetShortcut);
+    auto *deleteKey =
+        new QShortcut(QKeySequence::Delete, m_table, nullptr, nullptr, Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, &TimersTab::deleteCurrent);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TimersTab::updateButtons);

@@ -42,9 +42,9 @@ QByteArray answerPage(const QByteArray &state, const QByteArray &text, bool olde
     // The older web interface's blank line and tab.
     const QByteArray lead = older ? "\n" : "";
     const QByteArray tail = older ? "\t" : "";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + lead + "<e2simplexmlresult>\n\t<e2state>" +
-           state + "</e2state>\n\t<e2statetext>" + text + "</e2statetext>" + tail +
-           "\n</e2simplexmlresult>\n" + lead;
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + lead +
+           "<e2simplexmlresult>\n\t<e2state>" + state + "</e2state>\n\t<e2statetext>" + text +
+           "</e2statetext>" + tail + "\n</e2simplexmlresult>\n" + lead;
 }
 
 const QByteArray Show = timerXml("heute-show &amp; mehr", "1731706020", "0");
@@ -129,8 +129,7 @@ private slots:
             << QStringList{"Der Sommer nach dem Abitur", "heute-show"};
         QTest::newRow("older: conflict, three names with an escaped one")
             << answerPage("False",
-                          "Conflicting Timer(s) detected!  / Talk / A &amp; B / heute-show",
-                          true)
+                          "Conflicting Timer(s) detected!  / Talk / A &amp; B / heute-show", true)
             << true << false << "Conflicting Timer(s) detected!  / Talk / A & B / heute-show"
             << QStringList{"Talk", "A & B", "heute-show"};
         const QByteArray whole = answerPage("True", "Timer 'x' added", false);

@@ -115,8 +115,8 @@ void clickRow(TimersTab *tab, int row)
 
 QString localText(qint64 secondsSinceEpoch)
 {
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch + ZoneOffset,
-                                                       QTimeZone::utc());
+    const QDateTime at =
+        QDateTime::fromSecsSinceEpoch(secondsSinceEpoch + ZoneOffset, QTimeZone::utc());
     return QLocale().toString(at.date(), QStringLiteral("ddd d.M.")) + QLatin1Char(' ') +
            at.toString(QStringLiteral("HH:mm"));
 }
@@ -166,10 +166,7 @@ class TestTimersWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void listAddFromTheGuideAndByHand_data()
-    {
-        addWebInterfaceRows();
-    }
+    void listAddFromTheGuideAndByHand_data() { addWebInterfaceRows(); }
     void listAddFromTheGuideAndByHand()
     {
         QFETCH(WebInterface, wi);
@@ -251,10 +248,7 @@ private slots:
 
     // One tuner: a programme during the coming timer is refused, in plain words naming it,
     // and the timer in the way stands out in the list.
-    void aConflictNamesTheTimersInTheWay_data()
-    {
-        addWebInterfaceRows();
-    }
+    void aConflictNamesTheTimersInTheWay_data() { addWebInterfaceRows(); }
     void aConflictNamesTheTimersInTheWay()
     {
         QFETCH(WebInterface, wi);
@@ -398,7 +392,8 @@ private slots:
         TimersTab *tab = openTimersTab(*rig.window);
         QVERIFY(tab);
         QCOMPARE(tab->timers().rowCount(), 2);
-        const QString page = QString::fromUtf8(rig.fetchPage(QStringLiteral("/web/timerlist"), false));
+        const QString page =
+            QString::fromUtf8(rig.fetchPage(QStringLiteral("/web/timerlist"), false));
         if (kind == 0 || kind == 3) {
             // Inside the last timer; without a length the client cannot tell from the
             // connection.

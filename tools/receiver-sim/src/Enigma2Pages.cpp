@@ -47,10 +47,11 @@ const ReceiverSim::Private::WebDialect &ReceiverSim::Private::openWebifDialect()
 const ReceiverSim::Private::WebDialect &ReceiverSim::Private::dreamWebInterfaceDialect()
 {
     static const WebDialect dialect = [] {
-        WebDialect d{e2ContentType(WebInterface::DreamWebInterface),
-                     joined(joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
-                            enigma2TimerRoutes()),
-                     &Private::pageE2NotFound};
+        WebDialect d{
+            e2ContentType(WebInterface::DreamWebInterface),
+            joined(joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
+                   enigma2TimerRoutes()),
+            &Private::pageE2NotFound};
         d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pagePlainStreamPlaylist);
         return d;
     }();

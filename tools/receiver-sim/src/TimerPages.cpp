@@ -24,8 +24,8 @@ bool owif(WebInterface wi)
 
 bool sameTimer(const Timer &t, const QString &reference, qint64 begin, qint64 end)
 {
-    return normalizedReference(t.reference) == normalizedReference(reference) &&
-           t.begin == begin && t.end == end;
+    return normalizedReference(t.reference) == normalizedReference(reference) && t.begin == begin &&
+           t.end == end;
 }
 
 // The enabled timers that `candidate` would overlap with, when at some moment of it more
@@ -166,8 +166,9 @@ void ReceiverSim::Private::addTimer(const Timer &t, HttpResponse &resp)
 
 void ReceiverSim::Private::pageTimerAdd(const ReceivedRequest &r, HttpResponse &resp)
 {
-    if (missingArgument(r, {QStringLiteral("sRef"), QStringLiteral("begin"),
-                            QStringLiteral("end"), QStringLiteral("name")},
+    if (missingArgument(r,
+                        {QStringLiteral("sRef"), QStringLiteral("begin"), QStringLiteral("end"),
+                         QStringLiteral("name")},
                         resp))
         return;
     Timer t;
@@ -199,9 +200,7 @@ void ReceiverSim::Private::pageTimerAddByEventId(const ReceivedRequest &r, HttpR
     // The newer web interface prefers the long text, the older one the short.
     const bool longFirst = owif(scenario.webInterface);
     const QString &first = longFirst ? e.extendedDescription : e.description;
-    t.description = !first.isEmpty() ? first
-                    : longFirst      ? e.description
-                                     : e.extendedDescription;
+    t.description = !first.isEmpty() ? first : longFirst ? e.description : e.extendedDescription;
     t.begin = e.start - MarginBefore;
     t.end = e.start + e.durationSeconds + MarginAfter;
     t.eventId = id;
@@ -210,8 +209,7 @@ void ReceiverSim::Private::pageTimerAddByEventId(const ReceivedRequest &r, HttpR
 
 void ReceiverSim::Private::pageTimerDelete(const ReceivedRequest &r, HttpResponse &resp)
 {
-    if (missingArgument(r, {QStringLiteral("sRef"), QStringLiteral("begin"),
-                            QStringLiteral("end")},
+    if (missingArgument(r, {QStringLiteral("sRef"), QStringLiteral("begin"), QStringLiteral("end")},
                         resp))
         return;
     const QString reference = r.query.value(QStringLiteral("sRef"));
@@ -234,9 +232,10 @@ void ReceiverSim::Private::pageTimerDelete(const ReceivedRequest &r, HttpRespons
 // keep the old ones.
 void ReceiverSim::Private::pageTimerChange(const ReceivedRequest &r, HttpResponse &resp)
 {
-    if (missingArgument(r, {QStringLiteral("sRef"), QStringLiteral("begin"),
-                            QStringLiteral("end"), QStringLiteral("channelOld"),
-                            QStringLiteral("beginOld"), QStringLiteral("endOld")},
+    if (missingArgument(r,
+                        {QStringLiteral("sRef"), QStringLiteral("begin"), QStringLiteral("end"),
+                         QStringLiteral("channelOld"), QStringLiteral("beginOld"),
+                         QStringLiteral("endOld")},
                         resp))
         return;
     Timer *old = nullptr;

@@ -49,8 +49,11 @@ Scenario timerScenario(WebInterface wi, int tuners)
                   QStringLiteral("Mit Oliver Welke & Team"), evening + 1800, 1800}}),
         channel(QStringLiteral("3sat HD"), Sat,
                 {{QStringLiteral("Kulturzeit"), {}, {}, Now - 600, 3000},
-                 {QStringLiteral("Der Sommer nach dem Abitur"), QStringLiteral("Film"), {},
-                  evening + 1500, 5400}}),
+                 {QStringLiteral("Der Sommer nach dem Abitur"),
+                  QStringLiteral("Film"),
+                  {},
+                  evening + 1500,
+                  5400}}),
         channel(QStringLiteral("Das Erste HD"), Erste,
                 {{QStringLiteral("Tagesschau"), {}, {}, Now - 600, 900},
                  {QStringLiteral("Talk um elf"), {}, {}, evening + 2700, 3600}}),
@@ -64,14 +67,12 @@ struct Receiver
     ReceiverSim sim;
     QString host;
 
-    Receiver(const Scenario &s, int host) : sim(s), host(QStringLiteral("127.0.21.%1").arg(host))
-    {
-    }
+    Receiver(const Scenario &s, int host) : sim(s), host(QStringLiteral("127.0.21.%1").arg(host)) {}
     bool start() { return sim.start(QHostAddress(host)); }
     QString get(const QString &pathAndQuery)
     {
-        return text(fetch(
-            QUrl(QStringLiteral("http://%1%2").arg(host, pathAndQuery), QUrl::TolerantMode)));
+        return text(
+            fetch(QUrl(QStringLiteral("http://%1%2").arg(host, pathAndQuery), QUrl::TolerantMode)));
     }
     // The id the guide pages give the channel's second programme.
     QString nextEventId(const QString &reference)
@@ -100,7 +101,8 @@ private slots:
         // The newer web interface takes the long text, the older the short one.
         QTest::newRow("newer") << WebInterface::OpenWebif << "Mit Oliver Welke &amp; Team"
                                << "Mit Oliver Welke &amp; Team";
-        QTest::newRow("older") << WebInterface::DreamWebInterface << "Satire" << "Satire";
+        QTest::newRow("older") << WebInterface::DreamWebInterface << "Satire"
+                               << "Satire";
     }
     void timerFromAProgramme()
     {
@@ -139,20 +141,39 @@ private slots:
         const QRegularExpression open(QStringLiteral("<(e2[a-z]+)>"));
         for (auto it = open.globalMatch(list.section("<e2timer>", 1, 1)); it.hasNext();)
             tags << it.next().captured(1);
-        QStringList expected{"e2servicereference", "e2servicename", "e2eit", "e2name",
-                             "e2description", "e2descriptionextended", "e2disabled",
-                             "e2timebegin", "e2timeend", "e2duration", "e2startprepare",
-                             "e2justplay", "e2afterevent", "e2location", "e2tags",
-                             "e2logentries", "e2filename", "e2backoff", "e2nextactivation",
-                             "e2firsttryprepare", "e2state", "e2repeated", "e2dontsave",
-                             "e2cancled", "e2toggledisabled", "e2toggledisabledimg"};
+        QStringList expected{"e2servicereference",
+                             "e2servicename",
+                             "e2eit",
+                             "e2name",
+                             "e2description",
+                             "e2descriptionextended",
+                             "e2disabled",
+                             "e2timebegin",
+                             "e2timeend",
+                             "e2duration",
+                             "e2startprepare",
+                             "e2justplay",
+                             "e2afterevent",
+                             "e2location",
+                             "e2tags",
+                             "e2logentries",
+                             "e2filename",
+                             "e2backoff",
+                             "e2nextactivation",
+                             "e2firsttryprepare",
+                             "e2state",
+                             "e2repeated",
+                             "e2dontsave",
+                             "e2cancled",
+                             "e2toggledisabled",
+                             "e2toggledisabledimg"};
         if (wi == WebInterface::OpenWebif)
-            expected << "e2alwayszap" << "e2pipzap";
+            expected << "e2alwayszap"
+                     << "e2pipzap";
         QCOMPARE(tags, expected);
 
         // An id the channel does not have adds nothing.
-        QCOMPARE(values(r.get("/web/timeraddbyeventid?sRef=" + Zdf + "&eventid=99999"),
-                        "e2state"),
+        QCOMPARE(values(r.get("/web/timeraddbyeventid?sRef=" + Zdf + "&eventid=99999"), "e2state"),
                  QStringList{"False"});
         QCOMPARE(r.sim.scenario().timers.size(), 1);
     }
@@ -223,10 +244,11 @@ private slots:
         QCOMPARE(values(r.get("/web/timerlist"), "e2toggledisabled"), QStringList{"0"});
 
         // By hand, overlapping the disabled one: there is a tuner for it.
-        answer = r.get(QStringLiteral("/web/timeradd?sRef=%1&begin=%2&end=%3&name=Film%20%26%20Mehr")
-                           .arg(Sat)
-                           .arg(show.begin + 60)
-                           .arg(show.end + 600));
+        answer =
+            r.get(QStringLiteral("/web/timeradd?sRef=%1&begin=%2&end=%3&name=Film%20%26%20Mehr")
+                      .arg(Sat)
+                      .arg(show.begin + 60)
+                      .arg(show.end + 600));
         QCOMPARE(values(answer, "e2statetext"), QStringList{"Timer 'Film &amp; Mehr' added"});
 
         answer = r.get("/web/timerchange?" + key + "&name=heute-show&disabled=0" + old);
@@ -267,8 +289,8 @@ private slots:
         const QString list = r.get("/web/timerlist");
         QCOMPARE(values(list, "e2name"), QStringList({"Done", "Now", "Later"}));
         QCOMPARE(values(list, "e2state"), QStringList({"3", "2", "0"}));
-        QCOMPARE(values(list, "e2timebegin"),
-                 QStringList({"1731610620", QString::number(Now - 60), QString::number(Now + 3600)}));
+        QCOMPARE(values(list, "e2timebegin"), QStringList({"1731610620", QString::number(Now - 60),
+                                                           QString::number(Now + 3600)}));
         QCOMPARE(values(list, "e2timeend").at(1), QString::number(Now + 540));
         QCOMPARE(values(list, "e2repeated"), QStringList({"0", "31", "0"}));
         QCOMPARE(values(list, "e2disabled"), QStringList({"0", "0", "1"}));
