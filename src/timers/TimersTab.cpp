@@ -98,10 +98,11 @@ void TimersTab::refresh()
         return;
     m_status->setText(QStringLiteral("Asking the receiver..."));
     const QString problem = loadList();
+    const int count = m_model.rowCount();
     m_status->setText(!problem.isEmpty() ? problem
-                      : m_model.rowCount() == 0
-                          ? QStringLiteral("The receiver has no timers.")
-                          : QStringLiteral("%1 timers on the receiver.").arg(m_model.rowCount()));
+                      : count == 0       ? QStringLiteral("The receiver has no timers.")
+                      : count == 1       ? QStringLiteral("1 timer on the receiver.")
+                                         : QStringLiteral("%1 timers on the receiver.").arg(count));
 }
 
 QString TimersTab::loadList()
@@ -113,7 +114,8 @@ QString TimersTab::loadList()
     std::optional<QList<ReceiverTimer>> timers = TimerList::read(body);
     if (!timers)
         return QStringLiteral("The receiver's timer list could not be read (the page was cut "
-                              "short or empty). The list shows the timers as they were.");
+                              "short, empty or no timer list). The list shows the timers as they "
+                              "were.");
     const int row = m_table->currentIndex().row();
     m_model.setTimers(std::move(*timers));
     m_table->resizeColumnsToContents();
