@@ -43,12 +43,12 @@ std::unique_ptr<ReceiverSim> startOwnSimulator(const Scenario &scenario)
     return nullptr;
 }
 
-void openWindow(ReceiverWindow &rig, const Scenario &scenario)
+void openWindow(ReceiverWindow &rig, const Scenario &scenario, const Profile &profile = {})
 {
     rig.sim = startOwnSimulator(scenario);
     QVERIFY2(rig.sim, "no loopback address had the receiver's ports free");
-    rig.writeProfile({}, scenario.firmware == Firmware::Enigma1 ? QStringLiteral("Enigma1")
-                                                                : QStringLiteral("Enigma2"));
+    rig.writeProfile(profile, scenario.firmware == Firmware::Enigma1 ? QStringLiteral("Enigma1")
+                                                                     : QStringLiteral("Enigma2"));
     rig.reopen();
 }
 
@@ -412,6 +412,35 @@ private slots:
             kind >= 2 ? QStringLiteral("did not answer")
                       : QStringLiteral("The receiver's timer list could not be read");
         QVERIFY2(tab->statusText().contains(expected), qPrintable(tab->statusText()));
+    }
+
+    // The profile's web login reaches the timer pages; the log never shows the password.
+    void theWebLoginIsUsed()
+    {
+        Scenario scenario = timerScenario(WebInterface::OpenWebif);
+        scenario.auth.web = true;
+        scenario.auth.password = QStringLiteral("geheim!");
+        ReceiverWindow rig;
+        openWindow(rig, scenario, {true, QStringLiteral("root"), QStringLiteral("geheim!")});
+        if (QTest::currentTestFailed())
+            return;
+        TimersTab *tab = openTimersTab(*rig.window);
+        QVERIFY(tab);
+        QCOMPARE(tab->timers().rowCount(), 2);
+        clickRow(tab, rowNamed(tab, QStringLiteral("Tagesschau")));
+        QTest::mouseClick(tab->toggleButton(), Qt::LeftButton);
+        QVERIFY(rig.sim->scenario().timers.at(0).disabled);
+        for (const char *path : {"/web/timerlist", "/web/timerchange"}) {
+            const QList<receiversim::ReceivedRequest> asked = rig.sim->requests(Service::Web, path);
+            QVERIFY(!asked.isEmpty());
+            QCOMPARE(asked.last().status, 200);
+            QCOMPARE(asked.last().password, QStringLiteral("geheim!"));
+        }
+        const QStringList log = rig.newLog();
+        QVERIFY(log.contains(QStringLiteral("Timers: calling http://root:Password_removed@") +
+                             rig.host() + QStringLiteral("/web/timerlist")));
+        for (const QString &line : log)
+            QVERIFY2(!line.contains(QStringLiteral("geheim")), qPrintable(line));
     }
 
     void enigma1OffersNoTimers()
