@@ -1,8 +1,9 @@
 #include "guide/ProgrammeGuide.h"
 
+#include "app/RowTable.h"
+
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,16 +24,7 @@ ProgrammeGuide::ProgrammeGuide(PageFetcher fetch, QWidget *parent)
     m_searchField->setClearButtonEnabled(true);
     m_searchButton->setDefault(true);
 
-    m_table->setModel(&m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setTabKeyNavigation(false);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setAccessibleName(QStringLiteral("Programmes"));
+    setUpRowTable(m_table, &m_model, QStringLiteral("Programmes"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 

@@ -1,11 +1,12 @@
 #include "timers/TimersTab.h"
 
+#include "app/RowTable.h"
+
 #include "timers/TimerAnswer.h"
 #include "timers/TimerList.h"
 #include "timers/TimerRequests.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -36,15 +37,7 @@ TimersTab::TimersTab(PageFetcher fetch, Confirm confirm, ChannelSource channels,
       m_delete(new QPushButton(QStringLiteral("Delete"))),
       m_toggle(new QPushButton(QStringLiteral("Disable"))), m_status(new QLabel)
 {
-    m_table->setModel(&m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setTabKeyNavigation(false);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setAccessibleName(QStringLiteral("Timers on the receiver"));
+    setUpRowTable(m_table, &m_model, QStringLiteral("Timers on the receiver"));
     // Names come from the receiver: never read as markup.
     m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
