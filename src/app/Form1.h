@@ -29,6 +29,7 @@ class ChannelSearchField;
 class AllChannelsPanel;
 class QStackedWidget;
 class ProgrammeGuide;
+class TimersTab;
 class NowColumn;
 class StreamLoginCheck;
 struct PlayerInputs;
@@ -207,6 +208,9 @@ public:
     // Tab "Connection": web port, HTTPS, stream login, the receiver's stream address
     ConnectionTab *Connection = nullptr;
 
+    // Tab "Timers": the receiver's own timers (Enigma2)
+    TimersTab *Timers = nullptr;
+
     // Tab "Recording"
     QLabel *Label26, *Label27, *Label28, *Label29;
     QPushButton *Command15, *Command13, *Command14;
@@ -256,6 +260,11 @@ private:
     // `keepStored` (the field shows a default the user never typed).
     void saveProfileSecret(const QString &key, const QString &value, bool keepStored);
     void showNoSecretStoreNotice();
+    // ---- the receiver's timers (timers/) ----
+    void createTimerControls();
+    // The guide's "Record on Receiver" goes to the "Timers" tab.
+    void connectGuideToTimers(ProgrammeGuide *guide);
+    HttpTransfer *m_timerRequests = nullptr;
     // ---- connection (connection/) ----
     void createConnectionControls();
     void loadConnectionSettings(int profile);
@@ -306,6 +315,10 @@ private:
     // the user (a newer request on the control took over, or the window is closing and nothing
     // was sent).
     bool requestPage(HttpTransfer *control, const QString &url, QByteArray *body, QString *failure);
+    // A page of the web interface for a window of its own (`who` names it in the log): the
+    // control's request before it is cancelled; `failure` says in a sentence why none came.
+    bool fetchWebPage(HttpTransfer *control, const QString &who, const QString &pathAndQuery,
+                      QByteArray *body, QString *failure);
     // Log `beforeLine` (if any) and the page as received, decode it into Http_Response (with
     // "&amp;" replaced when asked), log `afterLine` and the decoded page.
     void decodeIntoHttpResponse(const QByteArray &body, bool replaceAmpersands,

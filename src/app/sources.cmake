@@ -6,6 +6,7 @@ set(app_GUI_SOURCES
   Form1.h Form1.cpp
   Form1_Layout.cpp
   ListBox.h ListBox.cpp
+  RowTable.h RowTable.cpp
   PickComboBox.h PickComboBox.cpp
   Form1_Startup.cpp
   Form1_Shell.cpp

@@ -1,51 +1,18 @@
 #include "guide/EventList.h"
 
-#include "receiver/PageText.h"
+#include "receiver/PageElements.h"
 
-namespace {
-
-// The text of <tag>...</tag> within one event; empty when it is missing or written empty
-// ("<e2eventcurrenttime/>").
-QByteArrayView valueOf(QByteArrayView event, QByteArrayView tag)
-{
-    const QByteArray open = '<' + tag.toByteArray() + '>';
-    const qsizetype a = event.indexOf(open);
-    if (a < 0)
-        return {};
-    const qsizetype from = a + open.size();
-    const qsizetype b = event.indexOf("</", from);
-    return b < 0 ? QByteArrayView() : event.sliced(from, b - from);
-}
-
-QString text(QByteArrayView value)
-{
-    return PageText::decodeCharacterReferences(
-        PageText::unescapeAmpersands(QString::fromUtf8(value)));
-}
-
-// Times arrive as decimal seconds; "None" marks an entry without programme.
-bool readNumber(QByteArrayView value, qint64 *number)
-{
-    bool ok = false;
-    *number = value.toByteArray().toLongLong(&ok);
-    return ok;
-}
-
-} // namespace
+using PageElements::readNumber;
+using PageElements::text;
+using PageElements::valueOf;
 
 namespace EventList {
 
 QList<ProgrammeEvent> read(QByteArrayView page)
 {
-    static constexpr QByteArrayView Open = "<e2event>";
-    static constexpr QByteArrayView Close = "</e2event>";
     QList<ProgrammeEvent> events;
-    qsizetype at = page.indexOf(Open);
-    while (at >= 0) {
-        const qsizetype end = page.indexOf(Close, at);
-        if (end < 0)
-            break; // cut short here
-        const QByteArrayView event = page.sliced(at, end - at);
+    // A page cut short keeps the events it holds whole.
+    PageElements::forEachBlock(page, "e2event", [&events](QByteArrayView event) {
         ProgrammeEvent e;
         e.reference = text(valueOf(event, "e2eventservicereference"));
         e.channelName = text(valueOf(event, "e2eventservicename"));
@@ -55,12 +22,13 @@ QList<ProgrammeEvent> read(QByteArrayView page)
             e.title = text(valueOf(event, "e2eventtitle"));
             e.description = text(valueOf(event, "e2eventdescription"));
             e.extendedDescription = text(valueOf(event, "e2eventdescriptionextended"));
+            if (!readNumber(valueOf(event, "e2eventid"), &e.id))
+                e.id = -1;
         } else {
             e.start = e.durationSeconds = 0;
         }
         events << e;
-        at = page.indexOf(Open, end + Close.size());
-    }
+    });
     return events;
 }
 

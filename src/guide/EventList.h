@@ -10,6 +10,7 @@ struct ProgrammeEvent
     bool hasProgramme = false; // false: a marker or a channel without programme data ("None")
     qint64 start = 0;          // seconds since the epoch (UTC), as the receiver sends them
     qint64 durationSeconds = 0;
+    qint64 id = -1; // the receiver's number of the event (what a timer is made from); -1: none
     QString title;
     QString description;
     QString extendedDescription;

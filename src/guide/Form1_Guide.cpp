@@ -65,22 +65,15 @@ ProgrammeGuide *Form1::openGuide()
 {
     if (!m_guide) {
         auto fetch = [this](const QString &pathAndQuery, QByteArray *body, QString *failure) {
-            Debug_log(QStringLiteral("Programme guide: calling ") +
-                      receiverUrlForLog(pathAndQuery, QStringLiteral("Password_removed")));
-            m_guideRequests->Cancel();
-            const bool ok = requestPage(m_guideRequests, receiverUrl(pathAndQuery), body, failure);
-            if (!ok && !failure->isEmpty())
-                *failure = QStringLiteral("The receiver at ") + Text2->text() +
-                           QStringLiteral(" did not answer (") + *failure + QStringLiteral(").");
-            Debug_log(ok ? QStringLiteral("Programme guide: page received")
-                         : QStringLiteral("Programme guide: no page"));
-            return ok;
+            return fetchWebPage(m_guideRequests, QStringLiteral("Programme guide"), pathAndQuery,
+                                body, failure);
         };
         m_guide = new ProgrammeGuide(fetch, this);
         connect(m_guide, &ProgrammeGuide::watchRequested, this,
                 [this](const QString &reference, const QString &channelName) {
                     playChannel(E2Lists::listReference(reference), channelName);
                 });
+        connectGuideToTimers(m_guide);
     }
     m_guide->setAvailable(Combo1->currentText() == QLatin1String("Enigma2"));
     m_guide->show();

@@ -1,8 +1,9 @@
 #include "guide/ProgrammeGuide.h"
 
+#include "app/RowTable.h"
+
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,8 +14,9 @@
 
 ProgrammeGuide::ProgrammeGuide(PageFetcher fetch, QWidget *parent)
     : QWidget(parent, Qt::Window), m_fetch(std::move(fetch)), m_searchField(new QLineEdit),
-      m_searchButton(new QPushButton(QStringLiteral("Search"))), m_table(new QTableView),
-      m_status(new QLabel)
+      m_searchButton(new QPushButton(QStringLiteral("Search"))),
+      m_recordButton(new QPushButton(QStringLiteral("Record on Receiver"))),
+      m_table(new QTableView), m_status(new QLabel)
 {
     setWindowTitle(QStringLiteral("Programme Guide"));
     m_searchField->setPlaceholderText(QStringLiteral("Programme title"));
@@ -22,16 +24,7 @@ ProgrammeGuide::ProgrammeGuide(PageFetcher fetch, QWidget *parent)
     m_searchField->setClearButtonEnabled(true);
     m_searchButton->setDefault(true);
 
-    m_table->setModel(&m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setTabKeyNavigation(false);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setAccessibleName(QStringLiteral("Programmes"));
+    setUpRowTable(m_table, &m_model, QStringLiteral("Programmes"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
@@ -41,13 +34,41 @@ ProgrammeGuide::ProgrammeGuide(PageFetcher fetch, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);
     layout->addWidget(m_table, 1);
-    layout->addWidget(m_status);
+    auto *actionRow = new QHBoxLayout;
+    actionRow->addWidget(m_status, 1);
+    actionRow->addWidget(m_recordButton, 0, Qt::AlignTop);
+    layout->addLayout(actionRow);
     resize(720, 480);
 
     connect(m_searchButton, &QPushButton::clicked, this, [this] { search(m_searchField->text()); });
     connect(m_searchField, &QLineEdit::returnPressed, this,
             [this] { search(m_searchField->text()); });
     connect(m_table, &QAbstractItemView::activated, this, &ProgrammeGuide::choose);
+    m_recordButton->setEnabled(false);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { m_recordButton->setEnabled(recordable()); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this,
+            [this] { m_recordButton->setEnabled(recordable()); });
+    connect(m_recordButton, &QPushButton::clicked, this, [this] {
+        // A copy: the list may be replaced while the receiver is asked.
+        if (const ProgrammeEvent *e = recordable())
+            emit recordRequested(ProgrammeEvent(*e));
+    });
+}
+
+const ProgrammeEvent *ProgrammeGuide::recordable() const
+{
+    const QModelIndex index = m_table->currentIndex();
+    if (!index.isValid() || !m_searchField->isEnabled())
+        return nullptr;
+    const ProgrammeEvent &e = m_model.event(index.row());
+    const bool notEnded = e.end() > QDateTime::currentSecsSinceEpoch();
+    return e.hasProgramme && e.id >= 0 && notEnded ? &e : nullptr;
+}
+
+void ProgrammeGuide::showOutcome(const QString &text)
+{
+    m_status->setText(text);
 }
 
 QString ProgrammeGuide::statusText() const
@@ -59,6 +80,7 @@ void ProgrammeGuide::setAvailable(bool available)
 {
     m_searchField->setEnabled(available);
     m_searchButton->setEnabled(available);
+    m_recordButton->setEnabled(available && recordable());
     if (!available) {
         m_model.setEvents({});
         m_status->setText(QStringLiteral("The programme guide needs an Enigma2 receiver."));

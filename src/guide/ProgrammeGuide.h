@@ -13,7 +13,7 @@ class QTableView;
 
 // The programme guide: events found by title on the receiver, or one channel's coming
 // programmes. A running event is watched with a double-click or Enter; a later one says when
-// it starts.
+// it starts. "Record on Receiver" asks for a timer on the receiver for one that has not ended.
 class ProgrammeGuide : public QWidget
 {
     Q_OBJECT
@@ -36,20 +36,28 @@ public:
     const GuideModel &events() const { return m_model; }
     QLineEdit *searchField() const { return m_searchField; }
     QTableView *table() const { return m_table; }
+    QPushButton *recordButton() const { return m_recordButton; }
+    // What came of a request made from the guide (a timer added or refused).
+    void showOutcome(const QString &text);
     QString statusText() const;
 
 signals:
     // The user chose a programme that runs now: watch its channel.
     void watchRequested(const QString &reference, const QString &channelName);
+    // The user wants the receiver to record this programme.
+    void recordRequested(const ProgrammeEvent &event);
 
 private:
     void load(const QString &pathAndQuery, const QString &emptyText);
     void choose(const QModelIndex &index);
+    // The programme of the current row when the receiver can still record it, or nullptr.
+    const ProgrammeEvent *recordable() const;
 
     PageFetcher m_fetch;
     GuideModel m_model;
     QLineEdit *m_searchField;
     QPushButton *m_searchButton;
+    QPushButton *m_recordButton;
     QTableView *m_table;
     QLabel *m_status;
 };

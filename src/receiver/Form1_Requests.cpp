@@ -50,6 +50,20 @@ bool Form1::requestPage(HttpTransfer *control, const QString &url, QByteArray *b
     return false;
 }
 
+bool Form1::fetchWebPage(HttpTransfer *control, const QString &who, const QString &pathAndQuery,
+                         QByteArray *body, QString *failure)
+{
+    Debug_log(who + QStringLiteral(": calling ") +
+              receiverUrlForLog(pathAndQuery, QStringLiteral("Password_removed")));
+    control->Cancel();
+    const bool ok = requestPage(control, receiverUrl(pathAndQuery), body, failure);
+    if (!ok && !failure->isEmpty())
+        *failure = QStringLiteral("The receiver at ") + Text2->text() +
+                   QStringLiteral(" did not answer (") + *failure + QStringLiteral(").");
+    Debug_log(who + (ok ? QStringLiteral(": page received") : QStringLiteral(": no page")));
+    return ok;
+}
+
 void Form1::decodeIntoHttpResponse(const QByteArray &body, bool replaceAmpersands,
                                    const QString &beforeLine, const QString &afterLine)
 {

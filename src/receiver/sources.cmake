@@ -1,6 +1,7 @@
 set(receiver_CORE_SOURCES
   MarkerSearch.h MarkerSearch.cpp
   PageText.h PageText.cpp
+  PageElements.h PageElements.cpp
   ReceiverUrl.h ReceiverUrl.cpp
   ListEntry.h
   NoticeKinds.h

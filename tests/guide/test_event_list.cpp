@@ -54,12 +54,14 @@ private slots:
         QCOMPARE(e.extendedDescription, QStringLiteral("Folge 1 & 2"));
         QCOMPARE(e.reference, QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:"));
         QCOMPARE(e.channelName, QStringLiteral("Das Erste HD"));
+        QCOMPARE(e.id, 4711); // what a timer on the receiver is made from
         QVERIFY(e.isRunningAt(1731697200));
         QVERIFY(!e.isRunningAt(1731697200 + 5400));
         // A marker's entry reads "None" everywhere: no programme, no running time.
         QVERIFY(!events.at(1).hasProgramme);
         QVERIFY(!events.at(1).isRunningAt(0));
         QCOMPARE(events.at(1).title, QString());
+        QCOMPARE(events.at(1).id, -1);
         QCOMPARE(events.at(1).channelName, QStringLiteral("--- News ---"));
         QCOMPARE(events.at(2).channelName, QStringLiteral("CineStar A&T"));
     }

@@ -36,7 +36,8 @@ const ReceiverSim::Private::WebDialect &ReceiverSim::Private::openWebifDialect()
 {
     static const WebDialect dialect = [] {
         WebDialect d{e2ContentType(WebInterface::OpenWebif),
-                     joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::OpenWebif)),
+                     joined(joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::OpenWebif)),
+                            enigma2TimerRoutes()),
                      &Private::pageE2NotFound};
         d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pageStreamPlaylist);
         return d;
@@ -47,9 +48,11 @@ const ReceiverSim::Private::WebDialect &ReceiverSim::Private::openWebifDialect()
 const ReceiverSim::Private::WebDialect &ReceiverSim::Private::dreamWebInterfaceDialect()
 {
     static const WebDialect dialect = [] {
-        WebDialect d{e2ContentType(WebInterface::DreamWebInterface),
-                     joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
-                     &Private::pageE2NotFound};
+        WebDialect d{
+            e2ContentType(WebInterface::DreamWebInterface),
+            joined(joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
+                   enigma2TimerRoutes()),
+            &Private::pageE2NotFound};
         d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pagePlainStreamPlaylist);
         return d;
     }();

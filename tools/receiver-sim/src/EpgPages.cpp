@@ -239,4 +239,19 @@ void ReceiverSim::Private::pageEpgService(const ReceivedRequest &r, HttpResponse
     resp.body = eventList(scenario.webInterface, Page::Service, items, at);
 }
 
+bool ReceiverSim::Private::findEvent(const QString &reference, qint64 id, Event *event) const
+{
+    const Channel *c = scenario.findChannel(reference);
+    if (!c)
+        return false;
+    const qint64 at = qint64(now());
+    for (const Event &e : eventsOf(scenario, *c, at, at)) {
+        if (eventId(*c, e) == id) {
+            *event = e;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace receiversim

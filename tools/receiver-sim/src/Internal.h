@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QJsonObject;
+
 namespace receiversim::detail {
 
 // A reference in a form that compares equal for every spelling the program may send:
@@ -24,5 +26,8 @@ struct ReferenceFields
     quint32 data[8] = {};
 };
 ReferenceFields parseReference(const QString &reference);
+
+// Reads "tuners" and "timers" of a scenario file into `scenario`; relative times from `now`.
+void readTimers(const QJsonObject &o, qint64 now, Scenario &scenario);
 
 } // namespace receiversim::detail

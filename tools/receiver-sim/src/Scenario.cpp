@@ -547,6 +547,7 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
         s.faults.append(f);
     }
 
+    detail::readTimers(o, now, s);
     detail::completeScenario(s);
     if (!o.value(QLatin1String("currentChannel")).toString().isEmpty() &&
         !s.findChannel(o.value(QLatin1String("currentChannel")).toString()))

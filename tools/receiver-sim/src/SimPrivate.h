@@ -176,6 +176,20 @@ public:
     void pageEpgSearch(const ReceivedRequest &r, HttpResponse &resp);
     void pageEpgService(const ReceivedRequest &r, HttpResponse &resp);
     void bouquetEpg(const ReceivedRequest &r, HttpResponse &resp, bool withNow, bool withNext);
+    // The programme of a channel with this event id (as the pages number them), from now on.
+    bool findEvent(const QString &reference, qint64 id, Event *event) const;
+    // timer pages (TimerPages.cpp)
+    static QHash<QString, PageHandler> enigma2TimerRoutes();
+    void pageTimerList(const ReceivedRequest &r, HttpResponse &resp);
+    void pageTimerAdd(const ReceivedRequest &r, HttpResponse &resp);
+    void pageTimerAddByEventId(const ReceivedRequest &r, HttpResponse &resp);
+    void pageTimerDelete(const ReceivedRequest &r, HttpResponse &resp);
+    void pageTimerChange(const ReceivedRequest &r, HttpResponse &resp);
+    // Answers the first of `names` missing from the query as the receiver does; false if none.
+    bool missingArgument(const ReceivedRequest &r, const QStringList &names, HttpResponse &resp);
+    // Answers the conflict when `candidate` (enabled) does not fit beside the other timers.
+    bool refuseConflict(const Timer &candidate, const Timer *ignored, HttpResponse &resp);
+    void addTimer(const Timer &t, HttpResponse &resp);
 
     static const WebDialect &enigma1Dialect();
     void pageE1Root(const ReceivedRequest &r, HttpResponse &resp);

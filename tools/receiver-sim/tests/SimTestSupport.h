@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -78,6 +79,16 @@ inline Fetched fetch(const QUrl &url, int transferTimeoutMs = 0, qint64 maxBytes
 inline QString text(const Fetched &f)
 {
     return QString::fromUtf8(f.body);
+}
+
+// The texts of every <tag>...</tag> of a page, in page order (escapes left as sent).
+inline QStringList values(const QString &page, const QString &tag)
+{
+    QStringList found;
+    const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(tag));
+    for (auto it = re.globalMatch(page); it.hasNext();)
+        found << it.next().captured(1);
+    return found;
 }
 
 } // namespace simtest

@@ -10,6 +10,7 @@
 using namespace receiversim;
 using simtest::fetch;
 using simtest::text;
+using simtest::values;
 
 namespace {
 
@@ -45,15 +46,6 @@ Scenario guideScenario(WebInterface wi, int generatedDays)
     b.channels = {marker, own, none, made};
     s.bouquets = {b};
     return s;
-}
-
-QStringList values(const QString &page, const QString &tag)
-{
-    QStringList found;
-    const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(tag));
-    for (auto it = re.globalMatch(page); it.hasNext();)
-        found << it.next().captured(1);
-    return found;
 }
 
 QUrl page(const QString &host, const QString &pathAndQuery)

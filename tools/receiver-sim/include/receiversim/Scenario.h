@@ -63,6 +63,19 @@ struct Channel
     QList<Event> events; // events[0] is "now", events[1] is "next"; fewer means no EPG
 };
 
+// A recording the receiver is told to make (Enigma2). Times in seconds since the epoch.
+struct Timer
+{
+    QString reference; // the channel as the timer was given it
+    QString name;
+    QString description;
+    qint64 begin = 0;
+    qint64 end = 0;
+    qint64 eventId = -1; // the programme it was made from; -1: made by hand
+    bool disabled = false;
+    int repeated = 0; // the weekdays it repeats on (bit 0 Monday); 0: once
+};
+
 struct Bouquet
 {
     QString name;
@@ -187,6 +200,11 @@ struct Scenario
     // start of yesterday to the end of this many days from today (titles with umlauts, "&"
     // and "<"); 0 = none.
     int generatedEventDays = 0;
+
+    // Timers (Enigma2): the receiver's list, and how many recordings it makes at once. A timer
+    // that would overlap with more enabled timers than that is refused as a conflict.
+    QList<Timer> timers;
+    int tuners = 1;
 
     // Set by fromFile()/fromJson() when the text could not be read; start() refuses then.
     QString loadError;
