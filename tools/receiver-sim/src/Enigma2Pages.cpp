@@ -35,7 +35,8 @@ const ReceiverSim::Private::WebDialect &ReceiverSim::Private::openWebifDialect()
 {
     static const WebDialect dialect = [] {
         WebDialect d{e2ContentType(WebInterface::OpenWebif),
-                     joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::OpenWebif)),
+                     joined(joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::OpenWebif)),
+                            enigma2RecordingRoutes()),
                      &Private::pageE2NotFound};
         d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pageStreamPlaylist);
         return d;
@@ -47,7 +48,8 @@ const ReceiverSim::Private::WebDialect &ReceiverSim::Private::dreamWebInterfaceD
 {
     static const WebDialect dialect = [] {
         WebDialect d{e2ContentType(WebInterface::DreamWebInterface),
-                     joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
+                     joined(joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
+                            enigma2RecordingRoutes()),
                      &Private::pageE2NotFound};
         d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pagePlainStreamPlaylist);
         return d;
