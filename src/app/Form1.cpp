@@ -30,6 +30,7 @@ Form1::Form1(Platform platform, QStringList arguments, Form1Files files, QWidget
     createPlayerControls();
     createConnectionControls();
     createGuideControls();
+    createRecordingsControls();
 }
 
 Form1::~Form1()

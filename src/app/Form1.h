@@ -27,6 +27,7 @@ class HttpTransfer;
 class ListBox;
 class ChannelSearchField;
 class ProgrammeGuide;
+class RecordingsTab;
 class NowColumn;
 class StreamLoginCheck;
 struct PlayerInputs;
@@ -201,6 +202,9 @@ public:
     // Tab "Connection": web port, HTTPS, stream login, the receiver's stream address
     ConnectionTab *Connection = nullptr;
 
+    // Tab "Receiver recordings": the receiver's own recordings, played, copied, deleted
+    RecordingsTab *ReceiverRecordings = nullptr;
+
     // Tab "Recording"
     QLabel *Label26, *Label27, *Label28, *Label29;
     QPushButton *Command15, *Command13, *Command14;
@@ -222,6 +226,9 @@ private:
     void createReceiverControls();  // receiver/Form1_ReceiverWiring.cpp
     void createPlayerControls();    // player/Form1_PlayerWiring.cpp
     void createGuideControls();     // guide/Form1_Guide.cpp
+    void createRecordingsControls(); // recordings/Form1_Recordings.cpp
+    void playRecording(const QString &pathAndQuery);
+    HttpTransfer *m_recordingRequests = nullptr;
     ProgrammeGuide *openGuide();
     ProgrammeGuide *m_guide = nullptr;
     HttpTransfer *m_guideRequests = nullptr;

@@ -4,24 +4,8 @@
 
 namespace {
 
-// The text of <tag>...</tag> within one event; empty when it is missing or written empty
-// ("<e2eventcurrenttime/>").
-QByteArrayView valueOf(QByteArrayView event, QByteArrayView tag)
-{
-    const QByteArray open = '<' + tag.toByteArray() + '>';
-    const qsizetype a = event.indexOf(open);
-    if (a < 0)
-        return {};
-    const qsizetype from = a + open.size();
-    const qsizetype b = event.indexOf("</", from);
-    return b < 0 ? QByteArrayView() : event.sliced(from, b - from);
-}
-
-QString text(QByteArrayView value)
-{
-    return PageText::decodeCharacterReferences(
-        PageText::unescapeAmpersands(QString::fromUtf8(value)));
-}
+using PageText::elementText;
+using PageText::elementValue;
 
 // Times arrive as decimal seconds; "None" marks an entry without programme.
 bool readNumber(QByteArrayView value, qint64 *number)
@@ -37,29 +21,21 @@ namespace EventList {
 
 QList<ProgrammeEvent> read(QByteArrayView page)
 {
-    static constexpr QByteArrayView Open = "<e2event>";
-    static constexpr QByteArrayView Close = "</e2event>";
     QList<ProgrammeEvent> events;
-    qsizetype at = page.indexOf(Open);
-    while (at >= 0) {
-        const qsizetype end = page.indexOf(Close, at);
-        if (end < 0)
-            break; // cut short here
-        const QByteArrayView event = page.sliced(at, end - at);
+    for (const QByteArrayView event : PageText::wholeElements(page, "e2event")) {
         ProgrammeEvent e;
-        e.reference = text(valueOf(event, "e2eventservicereference"));
-        e.channelName = text(valueOf(event, "e2eventservicename"));
-        e.hasProgramme = readNumber(valueOf(event, "e2eventstart"), &e.start) &&
-                         readNumber(valueOf(event, "e2eventduration"), &e.durationSeconds);
+        e.reference = elementText(event, "e2eventservicereference");
+        e.channelName = elementText(event, "e2eventservicename");
+        e.hasProgramme = readNumber(elementValue(event, "e2eventstart"), &e.start) &&
+                         readNumber(elementValue(event, "e2eventduration"), &e.durationSeconds);
         if (e.hasProgramme) {
-            e.title = text(valueOf(event, "e2eventtitle"));
-            e.description = text(valueOf(event, "e2eventdescription"));
-            e.extendedDescription = text(valueOf(event, "e2eventdescriptionextended"));
+            e.title = elementText(event, "e2eventtitle");
+            e.description = elementText(event, "e2eventdescription");
+            e.extendedDescription = elementText(event, "e2eventdescriptionextended");
         } else {
             e.start = e.durationSeconds = 0;
         }
         events << e;
-        at = page.indexOf(Open, end + Close.size());
     }
     return events;
 }

@@ -142,4 +142,38 @@ QString decodeCharacterReferences(QString text)
     return out;
 }
 
+QList<QByteArrayView> wholeElements(QByteArrayView page, QByteArrayView tag)
+{
+    const QByteArray open = '<' + tag.toByteArray() + '>';
+    const QByteArray close = "</" + tag.toByteArray() + '>';
+    QList<QByteArrayView> entries;
+    qsizetype at = page.indexOf(open);
+    while (at >= 0) {
+        const qsizetype end = page.indexOf(close, at);
+        if (end < 0)
+            break; // cut short here
+        entries << page.sliced(at, end - at);
+        at = page.indexOf(open, end + close.size());
+    }
+    return entries;
+}
+
+QByteArrayView elementValue(QByteArrayView entry, QByteArrayView tag)
+{
+    const QByteArray open = '<' + tag.toByteArray() + '>';
+    const qsizetype a = entry.indexOf(open);
+    if (a < 0)
+        return {};
+    const qsizetype from = a + open.size();
+    const qsizetype b = entry.indexOf("</", from);
+    return b < 0 ? QByteArrayView() : entry.sliced(from, b - from);
+}
+
+QString elementText(QByteArrayView entry, QByteArrayView tag)
+{
+    return decodeCharacterReferences(
+        unescapeAmpersands(QString::fromUtf8(elementValue(entry, tag))));
+}
+
 } // namespace PageText
+

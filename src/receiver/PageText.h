@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 // How the receiver's replies become text.
@@ -33,5 +35,16 @@ QString unescapeAmpersands(QString text);
 // as HTML and once more as XML ("A&amp;amp;T" for "A&T"), while its lists and the older
 // interface escape names once ("A&amp;T"). Both come out as the name the receiver shows.
 QString decodeCharacterReferences(QString text);
+
+// The entries <tag>...</tag> of a page in page order, each without its closing tag; a page
+// cut short gives the entries it holds whole.
+QList<QByteArrayView> wholeElements(QByteArrayView page, QByteArrayView tag);
+
+// The text of <tag>...</tag> within one entry of an Enigma2 page (an event, a recording),
+// as sent; empty when it is missing, written empty ("<e2eventcurrenttime/>") or not closed.
+QByteArrayView elementValue(QByteArrayView entry, QByteArrayView tag);
+
+// The same as the receiver means it: "&amp;" undone, then entities and character references.
+QString elementText(QByteArrayView entry, QByteArrayView tag);
 
 } // namespace PageText
