@@ -43,8 +43,12 @@ QList<ReceiverRecording> read(QByteArrayView page)
 QStringList locations(QByteArrayView page)
 {
     QStringList folders;
+    static constexpr QByteArrayView Open = "<e2location>";
     for (const QByteArrayView entry : PageText::wholeElements(page, "e2location")) {
-        const QString folder = PageText::elementText(entry, "e2location").trimmed();
+        const QString folder =
+            PageText::decodeCharacterReferences(PageText::unescapeAmpersands(
+                                                    QString::fromUtf8(entry.sliced(Open.size()))))
+                .trimmed();
         if (!folder.isEmpty())
             folders << folder;
     }
