@@ -5,6 +5,7 @@
 
 #include "receiversim/ReceiverSim.h"
 
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace receiversim;
@@ -154,16 +155,52 @@ private slots:
         QCOMPARE(sim.recordingData(QStringLiteral("/etc/passwd")), QByteArray());
     }
 
-    // Half the file, then the connection closes; with the full length announced the client
-    // can tell.
+    // Part of the file, then the connection closes: with the full length announced the client
+    // can tell, without it cannot. Read with a bare socket, as Qt's client may send the request
+    // again by itself.
+    void truncateFault_dropsTheFileHalfWay_data()
+    {
+        QTest::addColumn<bool>("announce");
+        QTest::addColumn<int>("truncateAt");
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QByteArray>("length");
+        QTest::newRow("half, length announced") << true << -1 << QByteArray() << 0
+                                                << QByteArray("Content-Length: 1000000\r\n");
+        QTest::newRow("of a range, no length") << false << 1234 << QByteArray("bytes=100-") << 100
+                                               << QByteArray();
+    }
     void truncateFault_dropsTheFileHalfWay()
     {
+        QFETCH(bool, announce);
+        QFETCH(int, truncateAt);
+        QFETCH(QByteArray, range);
+        QFETCH(int, from);
+        QFETCH(QByteArray, length);
         ReceiverSim sim(recordingScenario(WebInterface::OpenWebif));
         QVERIFY(sim.start(QHostAddress(QStringLiteral("127.0.23.102")), Ports{0, 0, 0, 0, 0}));
-        sim.addFault(Fault::truncate(Service::Web, QStringLiteral("/file")));
-        const Fetched cut = fetch(url(sim, FileQuery));
-        QVERIFY(cut.error != QNetworkReply::NoError);
-        QVERIFY(cut.body == sim.recordingData(Path).left(500'000));
+        Fault drop = Fault::truncate(Service::Web, QStringLiteral("/file"), truncateAt);
+        drop.announceFullLength = announce;
+        sim.addFault(drop);
+
+        QTcpSocket socket;
+        QByteArray received;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+        socket.connectToHost(sim.address(), quint16(sim.webPort()));
+        socket.write("GET " + FileQuery.toLatin1() + " HTTP/1.1\r\nHost: x\r\n" +
+                     (range.isEmpty() ? QByteArray() : "Range: " + range + "\r\n") + "\r\n");
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        received += socket.readAll();
+        const qsizetype headEnd = received.indexOf("\r\n\r\n");
+        QVERIFY(headEnd > 0);
+        const QByteArray head = received.left(headEnd + 2);
+        const QByteArray body = received.mid(headEnd + 4);
+        if (length.isEmpty())
+            QVERIFY2(!head.contains("Content-Length"), head.constData());
+        else
+            QVERIFY2(head.contains(length), head.constData());
+        const qint64 sent = truncateAt < 0 ? 500'000 : truncateAt;
+        QVERIFY(body == sim.recordingData(Path).mid(from, sent));
     }
 
     void fileAddress_asksForTheWebLogin()
