@@ -27,6 +27,27 @@ bool unsafeInFileName(QChar c)
            || reserved.contains(c);
 }
 
+QString safeChannelPart(const QString &channelName, int maxBytes)
+{
+    QString safe;
+    safe.reserve(channelName.size());
+    int bytes = 0;
+    for (qsizetype i = 0; i < channelName.size(); ++i) {
+        QString piece = channelName.at(i);
+        if (channelName.at(i).isHighSurrogate() && i + 1 < channelName.size()
+            && channelName.at(i + 1).isLowSurrogate())
+            piece += channelName.at(++i);
+        else if (channelName.at(i).isSurrogate() || unsafeInFileName(channelName.at(i)))
+            piece = QStringLiteral("_");
+        const int pieceBytes = int(piece.toUtf8().size());
+        if (bytes + pieceBytes > maxBytes)
+            break;
+        safe += piece;
+        bytes += pieceBytes;
+    }
+    return safe;
+}
+
 // One level of the player's option escaping: a backslash before \\, " and '.
 QString escapedOnce(QString text)
 {
@@ -48,23 +69,7 @@ QString escapedForOption(const QString &text)
 
 QString safeFileNamePart(const QString &text, int maxBytes)
 {
-    QString safe;
-    safe.reserve(text.size());
-    int bytes = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QString piece = text.at(i);
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size()
-            && text.at(i + 1).isLowSurrogate())
-            piece += text.at(++i);
-        else if (text.at(i).isSurrogate() || unsafeInFileName(text.at(i)))
-            piece = QStringLiteral("_");
-        const int pieceBytes = int(piece.toUtf8().size());
-        if (bytes + pieceBytes > maxBytes)
-            break;
-        safe += piece;
-        bytes += pieceBytes;
-    }
-    return safe;
+    return safeChannelPart(text, maxBytes);
 }
 
 QString recordingFileName(const QString &channelName, const QDateTime &now)
@@ -73,7 +78,7 @@ QString recordingFileName(const QString &channelName, const QDateTime &now)
                           + now.toString(QStringLiteral("HHmmss")) + QStringLiteral(".ts");
     const QString prefix = QStringLiteral("Recording_");
     const int room = MaxFileNameBytes - int(prefix.size()) - int(stamp.toUtf8().size());
-    return prefix + safeFileNamePart(channelName, room) + stamp;
+    return prefix + safeChannelPart(channelName, room) + stamp;
 }
 
 bool recordFolderFitsOption(const QString &folder)

@@ -176,4 +176,3 @@ QString elementText(QByteArrayView entry, QByteArrayView tag)
 }
 
 } // namespace PageText
-

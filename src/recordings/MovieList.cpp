@@ -46,8 +46,8 @@ QStringList locations(QByteArrayView page)
     static constexpr QByteArrayView Open = "<e2location>";
     for (const QByteArrayView entry : PageText::wholeElements(page, "e2location")) {
         const QString folder =
-            PageText::decodeCharacterReferences(PageText::unescapeAmpersands(
-                                                    QString::fromUtf8(entry.sliced(Open.size()))))
+            PageText::decodeCharacterReferences(
+                PageText::unescapeAmpersands(QString::fromUtf8(entry.sliced(Open.size()))))
                 .trimmed();
         if (!folder.isEmpty())
             folders << folder;
@@ -62,8 +62,9 @@ Result result(QByteArrayView page)
     if (results.isEmpty())
         return r;
     r.answered = true;
-    r.done = PageText::elementText(results.first(), "e2state").trimmed().compare(
-                 QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    r.done = PageText::elementText(results.first(), "e2state")
+                 .trimmed()
+                 .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     r.text = PageText::elementText(results.first(), "e2statetext").trimmed();
     return r;
 }

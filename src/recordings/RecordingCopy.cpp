@@ -1,7 +1,7 @@
 #include "recordings/RecordingCopy.h"
 
-#include "recordings/CopyTarget.h"
 #include "receiver/TlsTrust.h"
+#include "recordings/CopyTarget.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -244,8 +244,8 @@ void RecordingCopy::complete()
     // A file that took the name meanwhile keeps it: the copy gets the next free one.
     QString target = m_target;
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
-        target = CopyTarget::freePath(QFileInfo(target).absolutePath(),
-                                      QFileInfo(target).fileName());
+        target =
+            CopyTarget::freePath(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
     if (!QFile::rename(partial, target)) {
         fail(tr("%1 could not be renamed to %2").arg(partial, target));
         return;

@@ -79,7 +79,8 @@ QVariant RecordingsModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole && (index.column() == Length || index.column() == Size))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole)
-        return r.description.isEmpty() ? r.fileName : r.description + QLatin1Char('\n') + r.fileName;
+        return r.description.isEmpty() ? r.fileName
+                                       : r.description + QLatin1Char('\n') + r.fileName;
     return {};
 }
 

@@ -172,10 +172,10 @@ void RecordingsTab::listFolder()
                        RecordingsModel::Size})
         m_list->resizeColumnToContents(column);
     const int count = m_model.rowCount();
-    m_status->setText(count == 0 ? QStringLiteral("No recordings in %1.").arg(folder)
-                      : count == 1
-                          ? QStringLiteral("1 recording. Double-click it to watch it.")
-                          : QStringLiteral("%1 recordings. Double-click one to watch it.").arg(count));
+    m_status->setText(
+        count == 0   ? QStringLiteral("No recordings in %1.").arg(folder)
+        : count == 1 ? QStringLiteral("1 recording. Double-click it to watch it.")
+                     : QStringLiteral("%1 recordings. Double-click one to watch it.").arg(count));
     if (count > 0)
         m_list->setCurrentIndex(m_sorted.index(0, 0));
 }
@@ -219,8 +219,7 @@ void RecordingsTab::startCopy()
     // The receiver's name for it, made safe, in the folder; a name in use gets a number.
     const QString target = CopyTarget::freePath(folder, CopyTarget::localName(r->fileName));
     QString error;
-    if (!m_copy.start(m_hooks.address(MovieList::filePath(r->fileName)), target, r->size,
-                      &error)) {
+    if (!m_copy.start(m_hooks.address(MovieList::filePath(r->fileName)), target, r->size, &error)) {
         m_copyStatus->setText(QStringLiteral("The copy could not be started: %1").arg(error));
         return;
     }
@@ -236,8 +235,8 @@ void RecordingsTab::showProgress(const RecordingCopy::Progress &p)
 {
     if (p.total > 0)
         m_progress->setValue(int(std::min<qint64>(1000, p.bytes * 1000 / p.total)));
-    QString text = QStringLiteral("Copying \"%1\": %2").arg(m_copyTitle,
-                                                            RecordingsModel::sizeText(p.bytes));
+    QString text =
+        QStringLiteral("Copying \"%1\": %2").arg(m_copyTitle, RecordingsModel::sizeText(p.bytes));
     if (p.total >= 0)
         text += QStringLiteral(" of %1").arg(RecordingsModel::sizeText(p.total));
     if (p.bytesPerSecond > 0)
@@ -255,10 +254,10 @@ void RecordingsTab::copyFinished(bool ok, const QString &text)
     } else {
         m_progress->setValue(0);
         m_progress->setTextVisible(false);
-        m_copyStatus->setText(text.isEmpty()
-                                  ? QStringLiteral("The copy of \"%1\" was cancelled.").arg(m_copyTitle)
-                                  : QStringLiteral("The copy of \"%1\" failed: %2.")
-                                        .arg(m_copyTitle, text));
+        m_copyStatus->setText(
+            text.isEmpty()
+                ? QStringLiteral("The copy of \"%1\" was cancelled.").arg(m_copyTitle)
+                : QStringLiteral("The copy of \"%1\" failed: %2.").arg(m_copyTitle, text));
     }
     updateButtons();
 }
@@ -282,10 +281,9 @@ void RecordingsTab::deleteChosen()
     }
     const MovieList::Result result = MovieList::result(body);
     listFolder();
-    m_status->setText(result.done ? QStringLiteral("\"%1\" was deleted on the receiver.")
-                                        .arg(recording.title)
-                                  : QStringLiteral("The receiver did not delete \"%1\": %2")
-                                        .arg(recording.title,
-                                             result.answered ? result.text
-                                                             : QStringLiteral("no answer")));
+    m_status->setText(
+        result.done ? QStringLiteral("\"%1\" was deleted on the receiver.").arg(recording.title)
+                    : QStringLiteral("The receiver did not delete \"%1\": %2")
+                          .arg(recording.title,
+                               result.answered ? result.text : QStringLiteral("no answer")));
 }

@@ -65,7 +65,8 @@ private slots:
         QCOMPARE(r.channelName, QStringLiteral("3sat HD"));
         QCOMPARE(r.time, 1731093120);
         QCOMPARE(r.lengthSeconds, 123 * 60 + 5);
-        QCOMPARE(r.fileName, QStringLiteral("/media/hdd/movie/20241108 2012 - 3sat HD - Berg & Tal.ts"));
+        QCOMPARE(r.fileName,
+                 QStringLiteral("/media/hdd/movie/20241108 2012 - 3sat HD - Berg & Tal.ts"));
         QCOMPARE(r.serviceReference, QStringLiteral("1:0:0:0:0:0:0:0:0:0:") + r.fileName);
         QCOMPARE(r.size, Q_INT64_C(2401239040)); // beyond 2 GB
     }
@@ -89,11 +90,12 @@ private slots:
                                       "\t<e2location>/media/usb/movie/</e2location>\n"
                                       "</e2locations>\n"),
                  expected);
-        QCOMPARE(MovieList::locations("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2locations>\n\n"
-                                      "\t<e2location>/media/hdd/movie/</e2location>\n\t\n"
-                                      "\t<e2location>/media/usb/movie/</e2location>\n\t\n"
-                                      "</e2locations>\n"),
-                 expected);
+        QCOMPARE(
+            MovieList::locations("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2locations>\n\n"
+                                 "\t<e2location>/media/hdd/movie/</e2location>\n\t\n"
+                                 "\t<e2location>/media/usb/movie/</e2location>\n\t\n"
+                                 "</e2locations>\n"),
+            expected);
     }
 
     void result_ofDeleting()
@@ -137,12 +139,15 @@ private slots:
     // goes percent-encoded.
     void addresses_encodeTheWholeValue()
     {
-        QCOMPARE(MovieList::filePath(QStringLiteral("/media/hdd/movie/A & B #1+2%?.ts")),
-                 QStringLiteral("/file?file=%2Fmedia%2Fhdd%2Fmovie%2FA%20%26%20B%20%231%2B2%25%3F.ts"));
+        QCOMPARE(
+            MovieList::filePath(QStringLiteral("/media/hdd/movie/A & B #1+2%?.ts")),
+            QStringLiteral("/file?file=%2Fmedia%2Fhdd%2Fmovie%2FA%20%26%20B%20%231%2B2%25%3F.ts"));
         QCOMPARE(MovieList::listPath(QStringLiteral("/media/usb/movie/")),
                  QStringLiteral("/web/movielist?dirname=%2Fmedia%2Fusb%2Fmovie%2F"));
-        QCOMPARE(MovieList::deletePath(QStringLiteral("1:0:0:0:0:0:0:0:0:0:/m/ä.ts")),
-                 QStringLiteral("/web/moviedelete?sRef=1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A%2Fm%2F%C3%A4.ts"));
+        QCOMPARE(
+            MovieList::deletePath(QStringLiteral("1:0:0:0:0:0:0:0:0:0:/m/ä.ts")),
+            QStringLiteral(
+                "/web/moviedelete?sRef=1%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A%2Fm%2F%C3%A4.ts"));
     }
 
     void localName_data()
@@ -151,16 +156,25 @@ private slots:
         QTest::addColumn<QString>("localName");
         QTest::newRow("plain") << "/media/hdd/movie/20241114 1957 - ARD - Tagesschau.ts"
                                << "20241114 1957 - ARD - Tagesschau.ts";
-        QTest::newRow("parent folders") << "/media/hdd/movie/../../x" << "x";
-        QTest::newRow("relative") << "../../etc/passwd" << "passwd";
-        QTest::newRow("quotes, control characters")
-            << QStringLiteral("/m/a\"b\x01" "c\x7f\u200e.ts") << "a_b_c__.ts";
-        QTest::newRow("backslashes, colon, star") << "/m/..\\x:y*.ts" << ".._x_y_.ts";
-        QTest::newRow("dots") << "/m/.." << "Recording.ts";
-        QTest::newRow("one dot") << "/m/." << "Recording.ts";
-        QTest::newRow("folder only") << "/m/" << "Recording.ts";
-        QTest::newRow("empty") << "" << "Recording.ts";
-        QTest::newRow("hidden stays a name") << "/m/.x.ts" << ".x.ts";
+        QTest::newRow("parent folders") << "/media/hdd/movie/../../x"
+                                        << "x";
+        QTest::newRow("relative") << "../../etc/passwd"
+                                  << "passwd";
+        QTest::newRow("quotes, control characters") << QStringLiteral("/m/a\"b\x01"
+                                                                      "c\x7f\u200e.ts")
+                                                    << "a_b_c__.ts";
+        QTest::newRow("backslashes, colon, star") << "/m/..\\x:y*.ts"
+                                                  << ".._x_y_.ts";
+        QTest::newRow("dots") << "/m/.."
+                              << "Recording.ts";
+        QTest::newRow("one dot") << "/m/."
+                                 << "Recording.ts";
+        QTest::newRow("folder only") << "/m/"
+                                     << "Recording.ts";
+        QTest::newRow("empty") << ""
+                               << "Recording.ts";
+        QTest::newRow("hidden stays a name") << "/m/.x.ts"
+                                             << ".x.ts";
     }
     void localName()
     {
@@ -172,7 +186,8 @@ private slots:
     // A name of 255 bytes leaves room for a number and the partial ending.
     void localName_longNameCutWholeCharacters()
     {
-        const QString name = CopyTarget::localName(QStringLiteral("/m/") + QString(200, QChar(0x00d6)));
+        const QString name =
+            CopyTarget::localName(QStringLiteral("/m/") + QString(200, QChar(0x00d6)));
         QVERIFY(name.toUtf8().size() <= 255 - 16);
         QVERIFY(name.toUtf8().size() >= 255 - 16 - 1);
         QCOMPARE(name, QString(name.size(), QChar(0x00d6)));

@@ -30,7 +30,8 @@ SimulatorPlace place()
     return {QStringLiteral("127.0.20.%1"), 1, {}};
 }
 
-const QString Tagesschau = QStringLiteral("/media/hdd/movie/20241114 1957 - Das Erste HD - Tagesschau.ts");
+const QString Tagesschau =
+    QStringLiteral("/media/hdd/movie/20241114 1957 - Das Erste HD - Tagesschau.ts");
 const QString Alpen =
     QStringLiteral("/media/hdd/movie/20241108 2012 - 3sat HD - Wildes Österreich_ Die Alpen.ts");
 const QString HeuteShow = QStringLiteral("/media/usb/movie/20241101 2200 - ZDF HD - heute-show.ts");
@@ -96,10 +97,7 @@ struct RecordingsRig : PlayerRig
         sim->clearRecords();
     }
 
-    void showRecordings()
-    {
-        QTest::mouseClick(tab->refreshButton(), Qt::LeftButton);
-    }
+    void showRecordings() { QTest::mouseClick(tab->refreshButton(), Qt::LeftButton); }
 
     QStringList column(int c) const
     {
@@ -292,7 +290,8 @@ private slots:
             bar << rig.tab->progressBar()->value();
         });
         const QString done = rig.copyRow(rig.rowOf(Alpen));
-        const QString name = QStringLiteral("20241108 2012 - 3sat HD - Wildes Österreich_ Die Alpen.ts");
+        const QString name =
+            QStringLiteral("20241108 2012 - 3sat HD - Wildes Österreich_ Die Alpen.ts");
         QCOMPARE(done, QStringLiteral("Copied \"Wildes Österreich: Die Alpen & mehr\" to %1.")
                            .arg(rig.folder() + name));
         QCOMPARE(rig.copies(), QStringList{name});
@@ -358,8 +357,8 @@ private slots:
         QTest::mouseClick(rig.tab->copyButton(), Qt::LeftButton);
         QTRY_VERIFY(rig.tab->cancelButton()->isEnabled());
         QVERIFY(!rig.tab->copyButton()->isEnabled());
-        QCOMPARE(rig.copies(), QStringList{QStringLiteral(
-                                   "20241114 1957 - Das Erste HD - Tagesschau.ts.part")});
+        QCOMPARE(rig.copies(),
+                 QStringList{QStringLiteral("20241114 1957 - Das Erste HD - Tagesschau.ts.part")});
         QTest::mouseClick(rig.tab->cancelButton(), Qt::LeftButton);
         QVERIFY(!rig.tab->copier().isRunning());
         QCOMPARE(rig.tab->copyText(), QStringLiteral("The copy of \"Tagesschau\" was cancelled."));
@@ -399,17 +398,17 @@ private slots:
     {
         QTest::addColumn<QString>("receiverPath");
         QTest::addColumn<QString>("localName");
-        QTest::newRow("parent folders") << QStringLiteral("/media/hdd/movie/../../x")
-                                        << QStringLiteral("x");
-        QTest::newRow("quotes and control characters")
-            << QStringLiteral("/media/hdd/movie/a\"b\x01" "c\x1f\t.ts")
-            << QStringLiteral("a_b_c__.ts");
+        QTest::newRow("parent folders")
+            << QStringLiteral("/media/hdd/movie/../../x") << QStringLiteral("x");
+        QTest::newRow("quotes and control characters") << QStringLiteral("/media/hdd/movie/a\"b\x01"
+                                                                         "c\x1f\t.ts")
+                                                       << QStringLiteral("a_b_c__.ts");
         QTest::newRow("backslashes") << QStringLiteral("/media/hdd/movie/..\\..\\evil.ts")
                                      << QStringLiteral(".._.._evil.ts");
-        QTest::newRow("dots only") << QStringLiteral("/media/hdd/movie/..")
-                                   << QStringLiteral("Recording.ts");
-        QTest::newRow("folder only") << QStringLiteral("/media/hdd/movie/")
-                                     << QStringLiteral("Recording.ts");
+        QTest::newRow("dots only")
+            << QStringLiteral("/media/hdd/movie/..") << QStringLiteral("Recording.ts");
+        QTest::newRow("folder only")
+            << QStringLiteral("/media/hdd/movie/") << QStringLiteral("Recording.ts");
     }
     void copy_namesFromTheReceiverStayInsideTheFolder()
     {

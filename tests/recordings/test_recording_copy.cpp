@@ -1,9 +1,9 @@
 // The copy of a recording against the simulated receiver, where the window tests do not reach:
 // a file that takes the name during the copy, a receiver that refuses the file or keeps
 // breaking off without sending anything, a receiver that is not there.
+#include "receiversim/ReceiverSim.h"
 #include "recordings/CopyTarget.h"
 #include "recordings/RecordingCopy.h"
-#include "receiversim/ReceiverSim.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -119,10 +119,13 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("why");
-        QTest::newRow("not found") << "404" << "HTTP status 404 Not Found";
+        QTest::newRow("not found") << "404"
+                                   << "HTTP status 404 Not Found";
         QTest::newRow("breaks off before the first byte every time")
-            << "nothing" << "the receiver stopped sending after 0 of 2000000 bytes";
-        QTest::newRow("no receiver") << "refuse" << "the receiver stopped sending after 0 of";
+            << "nothing"
+            << "the receiver stopped sending after 0 of 2000000 bytes";
+        QTest::newRow("no receiver") << "refuse"
+                                     << "the receiver stopped sending after 0 of";
     }
     void failures_removeThePartialFile()
     {

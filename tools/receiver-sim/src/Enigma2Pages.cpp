@@ -35,10 +35,10 @@ const ReceiverSim::Private::WebDialect &ReceiverSim::Private::openWebifDialect()
 {
     static const WebDialect dialect = [] {
         WebDialect d{e2ContentType(WebInterface::OpenWebif),
-                     joined(joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::OpenWebif)),
-                            enigma2RecordingRoutes()),
+                     joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::OpenWebif)),
                      &Private::pageE2NotFound};
         d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pageStreamPlaylist);
+        d.routes.insert(enigma2RecordingRoutes());
         return d;
     }();
     return dialect;
@@ -48,10 +48,10 @@ const ReceiverSim::Private::WebDialect &ReceiverSim::Private::dreamWebInterfaceD
 {
     static const WebDialect dialect = [] {
         WebDialect d{e2ContentType(WebInterface::DreamWebInterface),
-                     joined(joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
-                            enigma2RecordingRoutes()),
+                     joined(enigma2Routes(), enigma2EpgRoutes(WebInterface::DreamWebInterface)),
                      &Private::pageE2NotFound};
         d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pagePlainStreamPlaylist);
+        d.routes.insert(enigma2RecordingRoutes());
         return d;
     }();
     return dialect;

@@ -105,16 +105,17 @@ void ReceiverSim::Private::answerFile(QTcpSocket *socket, const ReceivedRequest 
             HttpResponse refused;
             refused.status = 416;
             refused.contentType = "text/html";
-            refused.headers.append({QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)});
+            refused.headers.append(
+                {QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)});
             writeResponse(socket, version, refused, seq);
             return;
         }
         from = askedFrom;
         to = askedTo < 0 ? size - 1 : std::min(askedTo, size - 1);
         head.status = 206;
-        head.headers.append({QByteArray("Content-Range"), "bytes " + QByteArray::number(from) + '-' +
-                                                  QByteArray::number(to) + '/' +
-                                                  QByteArray::number(size)});
+        head.headers.append({QByteArray("Content-Range"), "bytes " + QByteArray::number(from) +
+                                                              '-' + QByteArray::number(to) + '/' +
+                                                              QByteArray::number(size)});
     }
     const qint64 length = to - from + 1;
     qint64 sent = length;

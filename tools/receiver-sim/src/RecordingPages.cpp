@@ -79,8 +79,8 @@ void ReceiverSim::Private::pageGetLocations(const ReceivedRequest &, HttpRespons
     const WebInterface wi = scenario.webInterface;
     resp.body = XmlDeclaration + QByteArray(owif(wi) ? "<e2locations>\n" : "<e2locations>\n\n");
     for (const QString &location : std::as_const(scenario.recordingLocations))
-        resp.body += "\t<e2location>" + xmlEscape(location) + "</e2location>\n" +
-                     (owif(wi) ? "" : "\t\n");
+        resp.body +=
+            "\t<e2location>" + xmlEscape(location) + "</e2location>\n" + (owif(wi) ? "" : "\t\n");
     resp.body += "</e2locations>\n";
 }
 
@@ -110,8 +110,8 @@ void ReceiverSim::Private::pageMovieDelete(const ReceivedRequest &r, HttpRespons
 {
     const WebInterface wi = scenario.webInterface;
     if (!r.query.contains(QStringLiteral("sRef"))) {
-        resp.body = detail::e2SimpleResult(wi, false,
-                                           QStringLiteral("Missing mandatory parameter 'sRef'"));
+        resp.body =
+            detail::e2SimpleResult(wi, false, QStringLiteral("Missing mandatory parameter 'sRef'"));
         return;
     }
     const QString sRef = r.query.value(QStringLiteral("sRef"));

@@ -13,9 +13,10 @@ using namespace simtest;
 
 namespace {
 
-const QString Path = QStringLiteral("/media/hdd/movie/20241114 1957 - Das Erste HD - Tagesschau.ts");
-const QString FileQuery = QStringLiteral(
-    "/file?file=%2Fmedia%2Fhdd%2Fmovie%2F20241114%201957%20-%20Das%20Erste%20HD%20-%20Tagesschau.ts");
+const QString Path =
+    QStringLiteral("/media/hdd/movie/20241114 1957 - Das Erste HD - Tagesschau.ts");
+const QString FileQuery = QStringLiteral("/file?file=%2Fmedia%2Fhdd%2Fmovie%2F20241114%201957%20-%"
+                                         "20Das%20Erste%20HD%20-%20Tagesschau.ts");
 
 Scenario recordingScenario(WebInterface wi)
 {
@@ -75,16 +76,18 @@ private slots:
         QTest::addColumn<QString>("locations");
         QTest::addColumn<QString>("entryStart");
         QTest::addColumn<QString>("listEnd");
-        QTest::newRow("newer") << WebInterface::OpenWebif
-                               << "<e2locations>\n\t<e2location>/media/hdd/movie/</e2location>\n"
-                                  "\t<e2location>/media/usb/movie/</e2location>\n</e2locations>\n"
-                               << "<e2movielist>\n\t\t<e2movie>\n\t\t\t<e2servicereference>"
-                               << "\t\t</e2movie>\n\t<e2locations>\n\t</e2locations>\n</e2movielist>\n";
-        QTest::newRow("older") << WebInterface::DreamWebInterface
-                               << "<e2locations>\n\n\t<e2location>/media/hdd/movie/</e2location>\n\t\n"
-                                  "\t<e2location>/media/usb/movie/</e2location>\n\t\n</e2locations>\n"
-                               << "<e2movielist>\n\t<e2movie>\n\t\t<e2servicereference>"
-                               << "\t</e2movie>\n\t\n</e2movielist>\n";
+        QTest::newRow("newer")
+            << WebInterface::OpenWebif
+            << "<e2locations>\n\t<e2location>/media/hdd/movie/</e2location>\n"
+               "\t<e2location>/media/usb/movie/</e2location>\n</e2locations>\n"
+            << "<e2movielist>\n\t\t<e2movie>\n\t\t\t<e2servicereference>"
+            << "\t\t</e2movie>\n\t<e2locations>\n\t</e2locations>\n</e2movielist>\n";
+        QTest::newRow("older")
+            << WebInterface::DreamWebInterface
+            << "<e2locations>\n\n\t<e2location>/media/hdd/movie/</e2location>\n\t\n"
+               "\t<e2location>/media/usb/movie/</e2location>\n\t\n</e2locations>\n"
+            << "<e2movielist>\n\t<e2movie>\n\t\t<e2servicereference>"
+            << "\t</e2movie>\n\t\n</e2movielist>\n";
     }
     void pagesInEachWebInterfacesOwnForm()
     {
@@ -165,10 +168,10 @@ private slots:
         QTest::addColumn<QByteArray>("range");
         QTest::addColumn<int>("from");
         QTest::addColumn<QByteArray>("length");
-        QTest::newRow("half, length announced") << true << -1 << QByteArray() << 0
-                                                << QByteArray("Content-Length: 1000000\r\n");
-        QTest::newRow("of a range, no length") << false << 1234 << QByteArray("bytes=100-") << 100
-                                               << QByteArray();
+        QTest::newRow("half, length announced")
+            << true << -1 << QByteArray() << 0 << QByteArray("Content-Length: 1000000\r\n");
+        QTest::newRow("of a range, no length")
+            << false << 1234 << QByteArray("bytes=100-") << 100 << QByteArray();
     }
     void truncateFault_dropsTheFileHalfWay()
     {
@@ -229,7 +232,8 @@ private slots:
         QCOMPARE(s.recordings.first().size, 5000);
         QCOMPARE(s.recordings.first().channelName, QStringLiteral("ZDF HD"));
         QVERIFY(!Scenario::fromJson(R"({"firmware": "enigma2",
-            "recordings": [{"fileName": "a.ts"}]})").isValid());
+            "recordings": [{"fileName": "a.ts"}]})")
+                     .isValid());
         QVERIFY(Scenario::exampleEnigma2().recordings.size() >= 2);
     }
 };
