@@ -173,7 +173,8 @@ void RecordingsTab::listFolder()
         m_list->resizeColumnToContents(column);
     const int count = m_model.rowCount();
     m_status->setText(
-        count == 0   ? QStringLiteral("No recordings in %1.").arg(folder)
+        count == 0   ? (folder.isEmpty() ? QStringLiteral("No recordings.")
+                                         : QStringLiteral("No recordings in %1.").arg(folder))
         : count == 1 ? QStringLiteral("1 recording. Double-click it to watch it.")
                      : QStringLiteral("%1 recordings. Double-click one to watch it.").arg(count));
     if (count > 0)

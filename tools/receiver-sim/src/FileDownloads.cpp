@@ -26,15 +26,15 @@ bool parseRange(const QByteArray &header, qint64 *from, qint64 *to)
 {
     if (!header.startsWith("bytes="))
         return false;
-    const QByteArray spec = header.mid(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
-    if (dash <= 0 || spec.contains(','))
+    const QByteArray byteRange = header.mid(6).trimmed();
+    const qsizetype dash = byteRange.indexOf('-');
+    if (dash <= 0 || byteRange.contains(','))
         return false;
     bool ok = false;
-    *from = spec.left(dash).toLongLong(&ok);
+    *from = byteRange.left(dash).toLongLong(&ok);
     if (!ok || *from < 0)
         return false;
-    const QByteArray end = spec.mid(dash + 1);
+    const QByteArray end = byteRange.mid(dash + 1);
     *to = -1;
     if (!end.isEmpty()) {
         *to = end.toLongLong(&ok);
