@@ -220,6 +220,32 @@ private slots:
         QCOMPARE(rig.sim->requestCount(Service::Web), 0);
     }
 
+    // The profile's firmware changed to Enigma1 with the keyboard: the list of the Enigma2
+    // receiver goes.
+    void switchingToEnigma1_emptiesTheTab()
+    {
+        RecordingsRig rig;
+        rig.open(recordingsScenario());
+        if (QTest::currentTestFailed())
+            return;
+        rig.showRecordings();
+        QTRY_COMPARE(rig.tab->list()->model()->rowCount(), 2);
+        QTabBar *bar = rig.window->SSTab1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QComboBox *firmware = rig.window->Combo1;
+        QTRY_VERIFY(firmware->isVisible());
+        firmware->setFocus();
+        QCOMPARE(firmware->currentText(), QStringLiteral("Enigma2"));
+        // The loaded profile's text stands in the list without an entry chosen: the first key
+        // down chooses the first entry.
+        QTest::keyClick(firmware, Qt::Key_Down);
+        QCOMPARE(firmware->currentText(), QStringLiteral("Enigma1"));
+        QCOMPARE(rig.tab->list()->model()->rowCount(), 0);
+        QVERIFY(rig.tab->statusText().contains(
+            QStringLiteral("This receiver does not offer its recordings")));
+        QVERIFY(!rig.tab->refreshButton()->isEnabled());
+    }
+
     // The player gets the web interface's file address of the recording, the path
     // percent-encoded; with a login only in its owner-only playlist, never in the log.
     void doubleClickOrEnter_playsTheFileAddress_data()
