@@ -12,9 +12,11 @@
 
 namespace {
 
-// Bytes moved from the network to the file at a time, and the most Qt may hold unread.
-constexpr qint64 Chunk = 1024 * 1024;
-constexpr qint64 ReadBuffer = 8 * 1024 * 1024;
+// Bytes moved from the network to the file at a time, and the most Qt may hold unread. Small
+// pieces through one buffer stay in the processor's cache: with pieces of a megabyte a copy to
+// the disk took three times as long as curl's (measured with the recordings benchmark).
+constexpr qint64 Chunk = 32 * 1024;
+constexpr qint64 ReadBuffer = 1024 * 1024;
 constexpr int ReportIntervalMs = 250;
 constexpr int RetryDelayMs = 500;
 
@@ -33,7 +35,7 @@ bool parseContentRange(const QByteArray &header, qint64 *from, qint64 *total)
 } // namespace
 
 RecordingCopy::RecordingCopy(QObject *parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this))
+    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_chunk(Chunk, Qt::Uninitialized)
 {
     qRegisterMetaType<RecordingCopy::Progress>();
 }
@@ -166,12 +168,14 @@ void RecordingCopy::readAvailable()
     if (!m_accepted && !acceptAnswer())
         return;
     while (reply->bytesAvailable() > 0) {
-        const QByteArray chunk = reply->read(Chunk);
-        if (m_file.write(chunk) != chunk.size()) {
+        const qint64 n = reply->read(m_chunk.data(), m_chunk.size());
+        if (n <= 0)
+            break;
+        if (m_file.write(m_chunk.constData(), n) != n) {
             fail(m_file.fileName() + QStringLiteral(": ") + m_file.errorString());
             return;
         }
-        m_bytes += chunk.size();
+        m_bytes += n;
     }
     if (m_total >= 0 && m_bytes > m_total) {
         fail(tr("the receiver sent more than the %1 bytes it announced").arg(m_total));

@@ -67,6 +67,7 @@ private:
     void reportProgress(bool always);
 
     QNetworkAccessManager *m_manager;
+    QByteArray m_chunk; // the bytes on their way from the network to the file
     QPointer<QNetworkReply> m_reply;
     const TlsTrust *m_trust = nullptr;
     int m_stallSeconds = 30;
