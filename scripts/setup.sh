@@ -11,7 +11,7 @@ packages=(
   vlc vlc-plugin-qt ffmpeg
   gnome-keyring libsecret-tools dbus dbus-x11
   busybox-static telnet xterm
-  util-linux procps
+  util-linux procps curl time
   librsvg2-bin desktop-file-utils appstream dpkg-dev openssl
 )
 

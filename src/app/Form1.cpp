@@ -31,6 +31,7 @@ Form1::Form1(Platform platform, QStringList arguments, Form1Files files, QWidget
     createConnectionControls();
     createGuideControls();
     createAllChannelsControls();
+    createRecordingsControls();
     createTimerControls();
 }
 

@@ -30,6 +30,7 @@ class AllChannelsPanel;
 class QStackedWidget;
 class ProgrammeGuide;
 class TimersTab;
+class RecordingsTab;
 class NowColumn;
 class StreamLoginCheck;
 struct PlayerInputs;
@@ -210,6 +211,8 @@ public:
 
     // Tab "Timers": the receiver's own timers (Enigma2)
     TimersTab *Timers = nullptr;
+    // Tab "Receiver recordings": the receiver's own recordings, played, copied, deleted
+    RecordingsTab *ReceiverRecordings = nullptr;
 
     // Tab "Recording"
     QLabel *Label26, *Label27, *Label28, *Label29;
@@ -243,6 +246,9 @@ private:
     QString allChannelsFile(const QString &firmware) const;
     HttpTransfer *m_allChannelsRequests = nullptr;
     quint64 m_allChannelsRead = 0; // the newest reading; an older one's answer is dropped
+    void createRecordingsControls(); // recordings/Form1_Recordings.cpp
+    void playRecording(const QString &pathAndQuery);
+    HttpTransfer *m_recordingRequests = nullptr;
     ProgrammeGuide *openGuide();
     ProgrammeGuide *m_guide = nullptr;
     HttpTransfer *m_guideRequests = nullptr;

@@ -67,6 +67,11 @@ QString escapedForOption(const QString &text)
 
 } // namespace
 
+QString safeFileNamePart(const QString &text, int maxBytes)
+{
+    return safeChannelPart(text, maxBytes);
+}
+
 QString recordingFileName(const QString &channelName, const QDateTime &now)
 {
     const QString stamp = QLatin1Char('_') + now.toString(QStringLiteral("ddMMyyyy")) + QLatin1Char('_')

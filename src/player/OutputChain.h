@@ -21,6 +21,11 @@ QString transcodeSout(const TranscodeSettings &settings);
 // whole name stays within 255 bytes; it can never leave the folder.
 QString recordingFileName(const QString &channelName, const QDateTime &now);
 
+// The rule of that name's channel part, for any text that becomes part of a file name: every
+// character a file name cannot safely hold ("/", "\\", quotation marks, control characters,
+// ...) becomes "_", and the text is cut whole characters at a time to `maxBytes` of UTF-8.
+QString safeFileNamePart(const QString &text, int maxBytes);
+
 // ":sout=#duplicate{dst=std{access=file,mux=ts,dst="FOLDER/FILE"}}". The folder gets a
 // trailing "/" when it lacks one; '"', "'" and '\' in it are escaped for the player's option
 // parser, once for each of the two chains the path is nested in.

@@ -198,10 +198,11 @@ void TestStartup::controlsAfterStartup()
     QVERIFY(window->Label23->isVisible());
     QVERIFY(!window->Text8->isVisible());
     QCOMPARE(window->Text5->echoMode(), QLineEdit::Password);
-    QCOMPARE(window->SSTab1->count(), 6);
     const QStringList tabs = {QStringLiteral("Streaming"),  QStringLiteral("Transcoding"),
                               QStringLiteral("Language"),   QStringLiteral("Recording"),
-                              QStringLiteral("Connection"), QStringLiteral("Timers")};
+                              QStringLiteral("Connection"), QStringLiteral("Receiver recordings"),
+                              QStringLiteral("Timers")};
+    QCOMPARE(window->SSTab1->count(), tabs.size());
     for (int i = 0; i < tabs.size(); ++i)
         QCOMPARE(window->SSTab1->tabText(i), tabs.at(i));
     QCOMPARE(window->Combo14->count(), 5);

@@ -79,7 +79,6 @@ void TestConnectionSettings::fiveProfiles_roundTripThroughTheSettingsFile()
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         ConnectionTab *tab = window->Connection;
-        QCOMPARE(window->SSTab1->count(), 6);
         QCOMPARE(window->SSTab1->tabText(4), QStringLiteral("Connection"));
         window->SSTab1->setCurrentWidget(tab);
         // A profile never saved: the defaults, which reach the receiver as always.

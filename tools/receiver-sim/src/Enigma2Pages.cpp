@@ -40,6 +40,7 @@ const ReceiverSim::Private::WebDialect &ReceiverSim::Private::openWebifDialect()
                             enigma2TimerRoutes()),
                      &Private::pageE2NotFound};
         d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pageStreamPlaylist);
+        d.routes.insert(enigma2RecordingRoutes());
         return d;
     }();
     return dialect;
@@ -54,6 +55,7 @@ const ReceiverSim::Private::WebDialect &ReceiverSim::Private::dreamWebInterfaceD
                    enigma2TimerRoutes()),
             &Private::pageE2NotFound};
         d.routes.insert(QStringLiteral("/web/stream.m3u"), &Private::pagePlainStreamPlaylist);
+        d.routes.insert(enigma2RecordingRoutes());
         return d;
     }();
     return dialect;

@@ -113,6 +113,8 @@ QByteArray reasonPhrase(int status)
         return "OK";
     case 204:
         return "No Content";
+    case 206:
+        return "Partial Content";
     case 301:
         return "Moved Permanently";
     case 302:
@@ -129,6 +131,8 @@ QByteArray reasonPhrase(int status)
         return "Method Not Allowed";
     case 408:
         return "Request Timeout";
+    case 416:
+        return "Requested Range Not Satisfiable";
     case 431:
         return "Request Header Fields Too Large";
     case 500:

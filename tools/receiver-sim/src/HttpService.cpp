@@ -202,6 +202,12 @@ void ReceiverSim::Private::answer(const std::shared_ptr<HttpConn> &conn, const R
         return;
     }
 
+    if (r.path == QLatin1String("/file") && scenario.firmware == Firmware::Enigma2 &&
+        !(fault && fault->kind == FaultKind::Replace)) {
+        answerFile(socket, r, seq, fault);
+        return;
+    }
+
     HttpResponse resp = webPage(r);
     if (fault && fault->kind == FaultKind::Replace) {
         resp.body = fault->body;

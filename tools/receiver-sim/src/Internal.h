@@ -3,6 +3,7 @@
 
 #include "receiversim/Scenario.h"
 
+#include <QJsonObject>
 #include <QString>
 
 class QJsonObject;
@@ -16,6 +17,10 @@ QString normalizedReference(const QString &reference);
 // Completes a scenario built in code or read from JSON: bouquet and marker references that
 // are missing, PIDs that are missing (distinct per channel), the current channel.
 void completeScenario(Scenario &scenario);
+
+// The scenario file's "recordingLocations" and "recordings" (`now` for "timeOffset"); an
+// error text, or empty text when they are fine.
+QString readRecordings(const QJsonObject &o, qint64 now, Scenario &scenario);
 
 // The fields of a service reference ("1:0:19:2B8E:3F2:1:C00000:0:0:0:"): type, flags, then the
 // hexadecimal data fields. Missing fields read as 0.

@@ -521,6 +521,9 @@ Scenario Scenario::fromJson(const QByteArray &json, qint64 now)
         s.addGeneratedBouquet(count, g.value(QLatin1String("bouquet")).toString());
     }
 
+    if (const QString error = detail::readRecordings(o, now, s); !error.isEmpty())
+        return fail(error);
+
     for (const QJsonValue &fv : o.value(QLatin1String("faults")).toArray()) {
         const QJsonObject fo = fv.toObject();
         Fault f;

@@ -191,6 +191,18 @@ public:
     bool refuseConflict(const Timer &candidate, const Timer *ignored, HttpResponse &resp);
     void addTimer(const Timer &t, HttpResponse &resp);
 
+    // recordings (RecordingPages.cpp) and their file address (FileDownloads.cpp)
+    static QHash<QString, PageHandler> enigma2RecordingRoutes();
+    void pageGetLocations(const ReceivedRequest &r, HttpResponse &resp);
+    void pageMovieList(const ReceivedRequest &r, HttpResponse &resp);
+    void pageMovieDelete(const ReceivedRequest &r, HttpResponse &resp);
+    const Recording *findRecording(const QString &fileName) const;
+    mutable QByteArray recordingPattern; // the bytes every recording repeats
+    bool loadRecordingPattern() const;
+    qint64 recordingSize(const Recording &r) const;
+    QByteArray recordingBytes(qint64 offset, qint64 length) const;
+    void answerFile(QTcpSocket *socket, const ReceivedRequest &r, qint64 seq, const Fault *fault);
+
     static const WebDialect &enigma1Dialect();
     void pageE1Root(const ReceivedRequest &r, HttpResponse &resp);
     void pageE1Pda(const ReceivedRequest &r, HttpResponse &resp);

@@ -19,6 +19,9 @@
 //                 /web/stream.m3u?ref=REF&name=NAME (the channel's stream address, below),
 //                 alternatives (Channel::alternatives, "1:134:..." entries) in getservices,
 //                 getservices?sRef=GROUP (its services), zap to a group (its first service);
+//                 /web/getlocations, /web/movielist[?dirname=], /web/moviedelete?sRef=,
+//                 /file?file=PATH (a recording's bytes; "Range: bytes=FROM-[TO]" -> 206 with
+//                 Content-Range, beyond the end 416; Truncate faults cut it);
 //                 Enigma1 /pda, /?mode=zap&path=..., /cgi-bin/streaminfo,
 //                 /cgi-bin/admin?command=...
 //   stream 8001   Enigma2: GET /<service reference, URL-decoded> -> 200 video/mpeg (the sample
@@ -171,6 +174,12 @@ public:
 
     // Programme information of a channel (replaces its events; [0] now, [1] next).
     void setEvents(const QString &reference, const QList<Event> &events);
+
+    // The recordings on the receiver's disk now (a deletion through the web interface removes
+    // one), and the bytes /file serves for one: `length` from `offset` (-1: to its end); empty
+    // for a file the receiver does not have.
+    QList<Recording> recordings() const;
+    QByteArray recordingData(const QString &fileName, qint64 offset = 0, qint64 length = -1) const;
 
     // Everything received, in order of arrival.
     QList<ReceivedRequest> requests() const;

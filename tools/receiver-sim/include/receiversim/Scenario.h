@@ -76,6 +76,25 @@ struct Timer
     int repeated = 0; // the weekdays it repeats on (bit 0 Monday); 0: once
 };
 
+// A recording on the receiver's disk (Enigma2): listed by /web/movielist, served by /file.
+// Its content is the stream sample's bytes repeated up to `size`, so a test can know every
+// byte without a file (ReceiverSim::recordingData).
+struct Recording
+{
+    QString fileName; // the full path on the receiver, "/media/hdd/movie/NAME.ts"
+    QString title;
+    QString description;
+    QString extendedDescription;
+    QString channelName;
+    QString tags;
+    qint64 time = 0;       // when it began, seconds since the epoch
+    int lengthSeconds = 0; // written "M:SS" in the list
+    qint64 size = 0;       // bytes; 0: one pass of the sample
+
+    // "1:0:0:0:0:0:0:0:0:0:" + the path, as the receiver names a recording.
+    QString serviceReference() const { return QStringLiteral("1:0:0:0:0:0:0:0:0:0:") + fileName; }
+};
+
 struct Bouquet
 {
     QString name;
@@ -193,6 +212,11 @@ struct Scenario
     // listens (Enigma2, port 17999) and the newer web interface's playlist gives their
     // address on the relay port. Other channels: 404 from the relay.
     QStringList relayWhitelist;
+
+    // The recording folders (/web/getlocations; the first is the default of /web/movielist)
+    // and the recordings in them (a recording belongs to each folder its path begins with).
+    QStringList recordingLocations = {QStringLiteral("/media/hdd/movie/")};
+    QList<Recording> recordings;
 
     QString streamFile;  // MPEG-TS looped on the stream port; empty = the built-in sample
     qint64 fixedNow = 0; // seconds since the epoch used as "now" in pages; 0 = the real clock
