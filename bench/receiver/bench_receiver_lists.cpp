@@ -10,7 +10,7 @@
 //       client in this process, the same with curl (a process per fetch, when it is installed),
 //       and the window from the click on the bouquet to the filled, scrolled-to-the-end channel
 //       list. Also the window's memory before and after.
-#include "TestPlatform.h"
+#include "ReceiverBench.h"
 
 #include "receiver/E1Lists.h"
 #include "receiver/E2Lists.h"
@@ -18,34 +18,24 @@
 #include "receiversim/ReceiverSim.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
 
+using namespace bench;
 using namespace receiversim;
 
 namespace {
-
-void out(const QString &line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
 
 QByteArray fetch(QNetworkAccessManager &manager, const QUrl &url)
 {
@@ -59,13 +49,6 @@ QByteArray fetch(QNetworkAccessManager &manager, const QUrl &url)
     return body;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2);
-}
-
 // Best of five, in milliseconds.
 template <typename Work> double bestOfFive(Work work)
 {
@@ -77,24 +60,6 @@ template <typename Work> double bestOfFive(Work work)
         best = std::min(best, clock.nsecsElapsed() / 1e6);
     }
     return best;
-}
-
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
 }
 
 // The channel page of a generated bouquet, as the simulated receiver sends it.
@@ -161,55 +126,15 @@ int scaling()
 
 int click(int channels, int runs)
 {
-    // The receiver in a process of its own.
-    const quint16 port = freePort();
-    QProcess receiver;
-    receiver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    receiver.start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/receiver-sim"),
-        {QStringLiteral("--example"), QStringLiteral("enigma2"), QStringLiteral("--address"),
-         QStringLiteral("127.0.0.1"), QStringLiteral("--web-port"), QString::number(port),
-         QStringLiteral("--telnet-port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
-         QStringLiteral("0"), QStringLiteral("--generate-channels"), QString::number(channels),
-         QStringLiteral("--quiet")});
-    if (!receiver.waitForStarted())
-        qFatal("receiver-sim did not start");
-    for (int attempt = 0;; ++attempt) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        if (probe.waitForConnected(200))
-            break;
-        if (attempt > 50)
-            qFatal("receiver-sim does not listen");
-        QTest::qWait(100);
-    }
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
-    const QString reference =
-        Scenario::enigma2BouquetReference(QStringLiteral("generated_%1").arg(channels));
-
-    TestDesktop desktop;
-    std::unique_ptr<Form1> window = desktop.makeWindow(); // no "-debug": the log stays off
-    window->Form_Load();
-    window->Timer5->stop();
-    window->Combo1->setEditText(QStringLiteral("Enigma2"));
-    window->Text2->setText(address);
-    window->resize(1000, 700);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qFatal("the window did not appear");
-    window->Command2->click();
-    const int row = int(window->List1.indexOf(reference));
-    if (row < 0)
-        qFatal("the generated bouquet is not listed");
-
+    const ReceiverProcess receiver(channels);
+    WindowOnReceiver bench(receiver);
+    Form1 *window = bench.window.get();
     QNetworkAccessManager plain;
-    const QUrl pageUrl(QStringLiteral("http://") + address +
+    const QUrl pageUrl(QStringLiteral("http://") + receiver.address() +
                            QStringLiteral("/web/getservices?sRef=") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(reference)),
+                           QString::fromLatin1(QUrl::toPercentEncoding(receiver.bouquetReference())),
                        QUrl::TolerantMode);
-    QListWidgetItem *item = window->List2->item(row);
-    window->List2->scrollToItem(item);
-    const QPoint where = window->List2->visualItemRect(item).center();
+    const QPoint where = bench.bouquetPoint;
 
     // curl, the plain HTTP client as users run it: a program of its own per fetch. Its own
     // account of the transfer (without starting the program) is kept as well.
@@ -225,7 +150,7 @@ int click(int channels, int runs)
         *ownMs = curl.readAllStandardOutput().toDouble() * 1000;
     };
 
-    const long before = residentKilobytes();
+    const MemoryFigures before = memoryFigures();
     QList<double> fetchMs, curlMs, curlOwnMs, clickMs;
     qsizetype pageBytes = 0;
     for (int run = 0; run < runs + 1; ++run) { // the first round warms up all of them
@@ -263,7 +188,7 @@ int click(int channels, int runs)
             curlOwnMs << curlOwn;
         }
     }
-    const long after = residentKilobytes();
+    const MemoryFigures after = memoryFigures();
 
     out(QStringLiteral("channels: %1, page: %2 bytes, runs: %3")
             .arg(channels)
@@ -301,15 +226,20 @@ int click(int channels, int runs)
                 .arg(median(clickMs) / median(curlOwnMs), 0, 'f', 2)
                 .arg(pairedRatio(curlOwnMs), 0, 'f', 2));
     }
+    // Where the memory goes: what is in use, and what malloc keeps of what was freed (the
+    // pages' high-water mark among it), before and after giving back what it can.
     out(QStringLiteral("window memory: %1 kB before the first click, %2 kB after %3 clicks (%4 "
                        "bytes per channel)")
-            .arg(before)
-            .arg(after)
+            .arg(before.resident)
+            .arg(after.resident)
             .arg(runs + 1)
-            .arg(double(after - before) * 1024 / channels, 0, 'f', 0));
-    window.reset();
-    receiver.terminate();
-    receiver.waitForFinished();
+            .arg(double(after.resident - before.resident) * 1024 / channels, 0, 'f', 0));
+    out(QStringLiteral("| memory | | kB before | kB after | bytes per channel |"));
+    out(QStringLiteral("|---|---|---:|---:|---:|"));
+    reportMemory(QStringLiteral("after the rounds"), before, after, channels);
+    malloc_trim(0);
+    reportMemory(QStringLiteral("after malloc_trim(0)"), before, memoryFigures(), channels);
+    bench.window.reset();
     return 0;
 }
 
