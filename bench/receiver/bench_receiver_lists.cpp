@@ -12,6 +12,8 @@
 //       list. Also the window's memory before and after.
 #include "ReceiverBench.h"
 
+#include "platform/MemoryRelease.h"
+
 #include "receiver/E1Lists.h"
 #include "receiver/E2Lists.h"
 #include "receiver/PageText.h"
@@ -188,6 +190,8 @@ int click(int channels, int runs)
             curlOwnMs << curlOwn;
         }
     }
+    // The window at rest: what it does once the titles are in has run.
+    QTest::qWait(300);
     const MemoryFigures after = memoryFigures();
 
     out(QStringLiteral("channels: %1, page: %2 bytes, runs: %3")
@@ -248,6 +252,7 @@ int click(int channels, int runs)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    MemoryRelease::keepLargeBlocksMappedApart(); // as the program's main does
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QLatin1String("scaling"))

@@ -35,10 +35,11 @@ bool readNumber(QByteArrayView value, qint64 *number)
 
 namespace EventList {
 
-QList<ProgrammeEvent> read(QByteArrayView page)
+constexpr QByteArrayView Open = "<e2event>";
+constexpr QByteArrayView Close = "</e2event>";
+
+QList<ProgrammeEvent> read(QByteArrayView page, Fields fields)
 {
-    static constexpr QByteArrayView Open = "<e2event>";
-    static constexpr QByteArrayView Close = "</e2event>";
     QList<ProgrammeEvent> events;
     qsizetype at = page.indexOf(Open);
     while (at >= 0) {
@@ -48,20 +49,29 @@ QList<ProgrammeEvent> read(QByteArrayView page)
         const QByteArrayView event = page.sliced(at, end - at);
         ProgrammeEvent e;
         e.reference = text(valueOf(event, "e2eventservicereference"));
-        e.channelName = text(valueOf(event, "e2eventservicename"));
         e.hasProgramme = readNumber(valueOf(event, "e2eventstart"), &e.start) &&
                          readNumber(valueOf(event, "e2eventduration"), &e.durationSeconds);
-        if (e.hasProgramme) {
+        if (e.hasProgramme)
             e.title = text(valueOf(event, "e2eventtitle"));
-            e.description = text(valueOf(event, "e2eventdescription"));
-            e.extendedDescription = text(valueOf(event, "e2eventdescriptionextended"));
-        } else {
-            e.start = e.durationSeconds = 0;
+        if (fields == Fields::All) {
+            e.channelName = text(valueOf(event, "e2eventservicename"));
+            if (e.hasProgramme) {
+                e.description = text(valueOf(event, "e2eventdescription"));
+                e.extendedDescription = text(valueOf(event, "e2eventdescriptionextended"));
+            }
         }
+        if (!e.hasProgramme)
+            e.start = e.durationSeconds = 0;
         events << e;
         at = page.indexOf(Open, end + Close.size());
     }
     return events;
+}
+
+qsizetype endOfWholeEvents(QByteArrayView pageStart)
+{
+    const qsizetype close = pageStart.lastIndexOf(Close);
+    return close < 0 ? 0 : close + Close.size();
 }
 
 } // namespace EventList

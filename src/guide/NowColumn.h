@@ -1,8 +1,11 @@
 #pragma once
 
+#include "guide/EventList.h"
 #include "receiver/TextColumn.h"
-#include <QObject>
 
+#include <QByteArray>
+#include <QList>
+#include <QObject>
 #include <QStringList>
 #include <QUrl>
 
@@ -35,13 +38,21 @@ signals:
     void refreshed(); // the details of one refresh are shown
 
 private:
+    // One of the two pages being read.
+    struct Page
+    {
+        QNetworkReply *reply = nullptr;
+        QByteArray unread; // the start of an event not yet whole
+        QList<ProgrammeEvent> events;
+    };
+
+    void readEvents(Page &page);
     void finished();
     void abandon();
 
     ListBox *m_list;
     QNetworkAccessManager *m_network;
     const TlsTrust *m_trust = nullptr;
-    QNetworkReply *m_now = nullptr;
-    QNetworkReply *m_next = nullptr;
+    Page m_now, m_next;
     TextColumn m_references;
 };

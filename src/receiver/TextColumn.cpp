@@ -51,6 +51,12 @@ void TextColumn::clear()
     m_ends.clear();
 }
 
+void TextColumn::squeeze()
+{
+    m_text.squeeze();
+    m_ends.squeeze();
+}
+
 char16_t *TextColumn::reserveText(qsizetype maxLength)
 {
     const qsizetype start = m_text.size();

@@ -32,6 +32,9 @@ public:
         return *this;
     }
     void clear();
+    // Gives back the room kept for texts still to come (a list read in one go keeps it no
+    // longer than its reading).
+    void squeeze();
 
     // Adding a text written in place: room for at most `maxLength` characters from the pointer
     // returned, then `commitText` with the end of what was written.
