@@ -183,6 +183,9 @@ int click(int channels, int runs)
         // next round's fetches wait for them, so that each finds the receiver idle.
         if (!QTest::qWaitFor([&] { return !window->List4->detailText(1).isEmpty(); }, 5000))
             qFatal("the titles beside the channels did not come");
+        // A moment later the window gives back the memory of reading them; that too is done
+        // before the next round.
+        QTest::qWait(250);
         if (run > 0) {
             fetchMs << fetched;
             clickMs << clicked;
@@ -190,8 +193,6 @@ int click(int channels, int runs)
             curlOwnMs << curlOwn;
         }
     }
-    // The window at rest: what it does once the titles are in has run.
-    QTest::qWait(300);
     const MemoryFigures after = memoryFigures();
 
     out(QStringLiteral("channels: %1, page: %2 bytes, runs: %3")
@@ -241,8 +242,12 @@ int click(int channels, int runs)
     out(QStringLiteral("| memory | | kB before | kB after | bytes per channel |"));
     out(QStringLiteral("|---|---|---:|---:|---:|"));
     reportMemory(QStringLiteral("after the rounds"), before, after, channels);
+    QElapsedTimer trimClock;
+    trimClock.start();
     malloc_trim(0);
+    const double trimMs = trimClock.nsecsElapsed() / 1e6;
     reportMemory(QStringLiteral("after malloc_trim(0)"), before, memoryFigures(), channels);
+    out(QStringLiteral("malloc_trim(0) here took %1 ms").arg(trimMs, 0, 'f', 2));
     bench.window.reset();
     return 0;
 }

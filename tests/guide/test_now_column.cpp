@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace receivertest;
 
@@ -144,6 +145,75 @@ private slots:
         QCOMPARE(titled, 10000 - 100); // every channel, no marker
         QCOMPARE(requestsFor(*rig.sim, "/web/epgnow"), 1);
         QCOMPARE(requestsFor(*rig.sim, "/web/epgnext"), 1);
+    }
+
+    // The pages are read as they come: one cut short or refused leaves every row with its own
+    // programme or none, never another row's.
+    void aCutOrRefusedPageLeavesTheRowsAligned_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("someTitles"); // the running titles of the page's whole events
+        QTest::addColumn<bool>("allTitles");
+        QTest::addColumn<bool>("nextInTips");
+        Fault cutQuietly = Fault::truncate(Service::Web, QStringLiteral("/web/epgnow"));
+        cutQuietly.announceFullLength = false; // the window cannot tell it is cut
+        QTest::newRow("running page cut, length not told") << cutQuietly << true << false << true;
+        QTest::newRow("running page cut, length told")
+            << Fault::truncate(Service::Web, QStringLiteral("/web/epgnow")) << false << false
+            << true;
+        QTest::newRow("coming page refused")
+            << Fault::httpError(Service::Web, QStringLiteral("/web/epgnext"), 500) << true << true
+            << false;
+    }
+    void aCutOrRefusedPageLeavesTheRowsAligned()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, someTitles);
+        QFETCH(bool, allTitles);
+        QFETCH(bool, nextInTips);
+        // Every channel's programmes named after it, so that a title shows whose it is.
+        Scenario scenario = enigma2Scenario();
+        scenario.addGeneratedBouquet(1000);
+        scenario.faults << fault;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (Channel &c : scenario.bouquets.last().channels)
+            if (!c.marker)
+                c.events = {{QStringLiteral("Jetzt auf ") + c.name, {}, {}, now - 1800, 3600},
+                            {QStringLiteral("Danach auf ") + c.name, {}, {}, now + 1800, 3600}};
+        ReceiverWindow rig;
+        rig.open(scenario);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        QSignalSpy shown(w.List4, &ListBox::detailsChanged);
+        w.Command2->click();
+        rig.clickBouquet(int(scenario.bouquets.size()) - 1);
+        QCOMPARE(w.List4->count(), 1000);
+        QTRY_VERIFY(!shown.isEmpty());
+
+        int titled = 0, lastTitled = -1;
+        for (int row = 0; row < w.List4->count(); ++row) {
+            const QString name = w.List4->text(row);
+            const QString title = w.List4->detailText(row);
+            const QString tip = w.List4->indexOfRow(row).data(Qt::ToolTipRole).toString();
+            if (w.List4->isHeading(row)) {
+                QVERIFY(title.isEmpty() && tip.isEmpty());
+                continue;
+            }
+            if (!title.isEmpty()) {
+                ++titled;
+                lastTitled = row;
+                QCOMPARE(title, QStringLiteral("Jetzt auf ") + name);
+                QVERIFY2(tip.startsWith(QStringLiteral("Now: ")), qPrintable(tip));
+            }
+            QCOMPARE(tip.contains(QStringLiteral("Next: ")), nextInTips);
+            if (nextInTips)
+                QVERIFY2(tip.endsWith(QStringLiteral(" Danach auf ") + name), qPrintable(tip));
+        }
+        QCOMPARE(titled > 0, someTitles);
+        QCOMPARE(titled == 1000 - 10, allTitles);
+        if (someTitles && !allTitles) // a cut page: the rows before the cut
+            QCOMPARE(titled, lastTitled + 1 - (lastTitled + 1) / 100); // markers every 100th
     }
 
     void enigma1IsNotAsked()
