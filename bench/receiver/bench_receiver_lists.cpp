@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -153,15 +154,24 @@ int click(int channels, int runs)
     };
 
     const MemoryFigures before = memoryFigures();
-    QList<double> fetchMs, curlMs, curlOwnMs, clickMs;
+    QList<double> fetchMs, curlMs, curlOwnMs, clickMs, fetchFaults, clickFaults;
     qsizetype pageBytes = 0;
+    // Pages of memory the process touched for the first time (or again after giving them
+    // back), each a trip into the kernel: what keeping less memory costs the next request.
+    auto minorFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_minflt);
+    };
     for (int run = 0; run < runs + 1; ++run) { // the first round warms up all of them
         // Each request finds the receiver idle, as a user's click does.
         QTest::qWait(50);
         QElapsedTimer clock;
+        double faults = minorFaults();
         clock.start();
         pageBytes = fetch(plain, pageUrl).size();
         const double fetched = clock.nsecsElapsed() / 1e6;
+        const double fetchFaulted = minorFaults() - faults;
 
         double curled = 0, curlOwn = 0;
         if (!curlProgram.isEmpty()) {
@@ -172,11 +182,13 @@ int click(int channels, int runs)
         }
 
         QTest::qWait(50);
+        faults = minorFaults();
         clock.restart();
         QTest::mouseClick(window->List2->viewport(), Qt::LeftButton, {}, where);
         window->List4->scrollToBottom();
         QCoreApplication::processEvents(); // lay out and paint the list where it now stands
         const double clicked = clock.nsecsElapsed() / 1e6;
+        const double clickFaulted = minorFaults() - faults;
         if (window->List4->count() != channels)
             qFatal("the channel list holds %d entries", int(window->List4->count()));
         // The titles beside the channels follow the list with two requests of their own; the
@@ -189,6 +201,8 @@ int click(int channels, int runs)
         if (run > 0) {
             fetchMs << fetched;
             clickMs << clicked;
+            fetchFaults << fetchFaulted;
+            clickFaults << clickFaulted;
             curlMs << curled;
             curlOwnMs << curlOwn;
         }
@@ -212,6 +226,9 @@ int click(int channels, int runs)
         line(QStringLiteral("  curl's own transfer time (time_total):"), curlOwnMs);
     }
     line(QStringLiteral("click to filled, scrolled list:"), clickMs);
+    out(QStringLiteral("minor page faults (median): %1 per fetch, %2 per click")
+            .arg(median(fetchFaults), 0, 'f', 0)
+            .arg(median(clickFaults), 0, 'f', 0));
     // Each round's click against the fetches of the same round, so that the machine's speed,
     // which drifts over a run, counts the same on both sides; the median of those.
     auto pairedRatio = [&](const QList<double> &fetches) {
