@@ -195,9 +195,6 @@ int click(int channels, int runs)
         // next round's fetches wait for them, so that each finds the receiver idle.
         if (!QTest::qWaitFor([&] { return !window->List4->detailText(1).isEmpty(); }, 5000))
             qFatal("the titles beside the channels did not come");
-        // A moment later the window gives back the memory of reading them; that too is done
-        // before the next round.
-        QTest::qWait(250);
         if (run > 0) {
             fetchMs << fetched;
             clickMs << clicked;
@@ -207,6 +204,8 @@ int click(int channels, int runs)
             curlOwnMs << curlOwn;
         }
     }
+    // The window at rest: a moment after the titles it gives back the memory of reading them.
+    QTest::qWait(2500);
     const MemoryFigures after = memoryFigures();
 
     out(QStringLiteral("channels: %1, page: %2 bytes, runs: %3")
@@ -274,7 +273,7 @@ int click(int channels, int runs)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    MemoryRelease::keepLargeBlocksMappedApart(); // as the program's main does
+    MemoryRelease::useOneHeap(); // as the program's main does
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QLatin1String("scaling"))

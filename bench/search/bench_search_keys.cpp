@@ -204,7 +204,7 @@ int run(int channels, int rounds)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    MemoryRelease::keepLargeBlocksMappedApart(); // as the program's main does
+    MemoryRelease::useOneHeap(); // as the program's main does
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     return run(arguments.value(0, QStringLiteral("10000")).toInt(),

@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
 {
     if (const int status = answerInfoRequest(argc, argv); status >= 0)
         return status;
-    MemoryRelease::keepLargeBlocksMappedApart();
+    MemoryRelease::useOneHeap();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));

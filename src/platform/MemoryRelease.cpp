@@ -8,13 +8,10 @@
 
 namespace MemoryRelease {
 
-void keepLargeBlocksMappedApart()
+void useOneHeap()
 {
 #if defined(__GLIBC__)
-    // Setting either fixes it: malloc no longer adjusts them.
-    constexpr int Threshold = 128 * 1024;
-    mallopt(M_MMAP_THRESHOLD, Threshold);
-    mallopt(M_TRIM_THRESHOLD, Threshold);
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
