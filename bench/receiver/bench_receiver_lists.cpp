@@ -10,7 +10,9 @@
 //       client in this process, the same with curl (a process per fetch, when it is installed),
 //       and the window from the click on the bouquet to the filled, scrolled-to-the-end channel
 //       list. Also the window's memory before and after.
-#include "TestPlatform.h"
+#include "ReceiverBench.h"
+
+#include "platform/MemoryRelease.h"
 
 #include "receiver/E1Lists.h"
 #include "receiver/E2Lists.h"
@@ -18,34 +20,25 @@
 #include "receiversim/ReceiverSim.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 
+using namespace bench;
 using namespace receiversim;
 
 namespace {
-
-void out(const QString &line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
 
 QByteArray fetch(QNetworkAccessManager &manager, const QUrl &url)
 {
@@ -59,13 +52,6 @@ QByteArray fetch(QNetworkAccessManager &manager, const QUrl &url)
     return body;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2);
-}
-
 // Best of five, in milliseconds.
 template <typename Work> double bestOfFive(Work work)
 {
@@ -77,24 +63,6 @@ template <typename Work> double bestOfFive(Work work)
         best = std::min(best, clock.nsecsElapsed() / 1e6);
     }
     return best;
-}
-
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
 }
 
 // The channel page of a generated bouquet, as the simulated receiver sends it.
@@ -161,55 +129,15 @@ int scaling()
 
 int click(int channels, int runs)
 {
-    // The receiver in a process of its own.
-    const quint16 port = freePort();
-    QProcess receiver;
-    receiver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    receiver.start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/receiver-sim"),
-        {QStringLiteral("--example"), QStringLiteral("enigma2"), QStringLiteral("--address"),
-         QStringLiteral("127.0.0.1"), QStringLiteral("--web-port"), QString::number(port),
-         QStringLiteral("--telnet-port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
-         QStringLiteral("0"), QStringLiteral("--generate-channels"), QString::number(channels),
-         QStringLiteral("--quiet")});
-    if (!receiver.waitForStarted())
-        qFatal("receiver-sim did not start");
-    for (int attempt = 0;; ++attempt) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        if (probe.waitForConnected(200))
-            break;
-        if (attempt > 50)
-            qFatal("receiver-sim does not listen");
-        QTest::qWait(100);
-    }
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
-    const QString reference =
-        Scenario::enigma2BouquetReference(QStringLiteral("generated_%1").arg(channels));
-
-    TestDesktop desktop;
-    std::unique_ptr<Form1> window = desktop.makeWindow(); // no "-debug": the log stays off
-    window->Form_Load();
-    window->Timer5->stop();
-    window->Combo1->setEditText(QStringLiteral("Enigma2"));
-    window->Text2->setText(address);
-    window->resize(1000, 700);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qFatal("the window did not appear");
-    window->Command2->click();
-    const int row = int(window->List1.indexOf(reference));
-    if (row < 0)
-        qFatal("the generated bouquet is not listed");
-
+    const ReceiverProcess receiver(channels);
+    WindowOnReceiver bench(receiver);
+    Form1 *window = bench.window.get();
     QNetworkAccessManager plain;
-    const QUrl pageUrl(QStringLiteral("http://") + address +
+    const QUrl pageUrl(QStringLiteral("http://") + receiver.address() +
                            QStringLiteral("/web/getservices?sRef=") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(reference)),
+                           QString::fromLatin1(QUrl::toPercentEncoding(receiver.bouquetReference())),
                        QUrl::TolerantMode);
-    QListWidgetItem *item = window->List2->item(row);
-    window->List2->scrollToItem(item);
-    const QPoint where = window->List2->visualItemRect(item).center();
+    const QPoint where = bench.bouquetPoint;
 
     // curl, the plain HTTP client as users run it: a program of its own per fetch. Its own
     // account of the transfer (without starting the program) is kept as well.
@@ -225,16 +153,25 @@ int click(int channels, int runs)
         *ownMs = curl.readAllStandardOutput().toDouble() * 1000;
     };
 
-    const long before = residentKilobytes();
-    QList<double> fetchMs, curlMs, curlOwnMs, clickMs;
+    const MemoryFigures before = memoryFigures();
+    QList<double> fetchMs, curlMs, curlOwnMs, clickMs, fetchFaults, clickFaults;
     qsizetype pageBytes = 0;
+    // Pages of memory the process touched for the first time (or again after giving them
+    // back), each a trip into the kernel: what keeping less memory costs the next request.
+    auto minorFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_minflt);
+    };
     for (int run = 0; run < runs + 1; ++run) { // the first round warms up all of them
         // Each request finds the receiver idle, as a user's click does.
         QTest::qWait(50);
         QElapsedTimer clock;
+        double faults = minorFaults();
         clock.start();
         pageBytes = fetch(plain, pageUrl).size();
         const double fetched = clock.nsecsElapsed() / 1e6;
+        const double fetchFaulted = minorFaults() - faults;
 
         double curled = 0, curlOwn = 0;
         if (!curlProgram.isEmpty()) {
@@ -245,11 +182,13 @@ int click(int channels, int runs)
         }
 
         QTest::qWait(50);
+        faults = minorFaults();
         clock.restart();
         QTest::mouseClick(window->List2->viewport(), Qt::LeftButton, {}, where);
         window->List4->scrollToBottom();
         QCoreApplication::processEvents(); // lay out and paint the list where it now stands
         const double clicked = clock.nsecsElapsed() / 1e6;
+        const double clickFaulted = minorFaults() - faults;
         if (window->List4->count() != channels)
             qFatal("the channel list holds %d entries", int(window->List4->count()));
         // The titles beside the channels follow the list with two requests of their own; the
@@ -259,11 +198,15 @@ int click(int channels, int runs)
         if (run > 0) {
             fetchMs << fetched;
             clickMs << clicked;
+            fetchFaults << fetchFaulted;
+            clickFaults << clickFaulted;
             curlMs << curled;
             curlOwnMs << curlOwn;
         }
     }
-    const long after = residentKilobytes();
+    // The window at rest: a moment after the titles it gives back the memory of reading them.
+    QTest::qWait(2500);
+    const MemoryFigures after = memoryFigures();
 
     out(QStringLiteral("channels: %1, page: %2 bytes, runs: %3")
             .arg(channels)
@@ -282,6 +225,9 @@ int click(int channels, int runs)
         line(QStringLiteral("  curl's own transfer time (time_total):"), curlOwnMs);
     }
     line(QStringLiteral("click to filled, scrolled list:"), clickMs);
+    out(QStringLiteral("minor page faults (median): %1 per fetch, %2 per click")
+            .arg(median(fetchFaults), 0, 'f', 0)
+            .arg(median(clickFaults), 0, 'f', 0));
     // Each round's click against the fetches of the same round, so that the machine's speed,
     // which drifts over a run, counts the same on both sides; the median of those.
     auto pairedRatio = [&](const QList<double> &fetches) {
@@ -301,15 +247,24 @@ int click(int channels, int runs)
                 .arg(median(clickMs) / median(curlOwnMs), 0, 'f', 2)
                 .arg(pairedRatio(curlOwnMs), 0, 'f', 2));
     }
+    // Where the memory goes: what is in use, and what malloc keeps of what was freed (the
+    // pages' high-water mark among it), before and after giving back what it can.
     out(QStringLiteral("window memory: %1 kB before the first click, %2 kB after %3 clicks (%4 "
                        "bytes per channel)")
-            .arg(before)
-            .arg(after)
+            .arg(before.resident)
+            .arg(after.resident)
             .arg(runs + 1)
-            .arg(double(after - before) * 1024 / channels, 0, 'f', 0));
-    window.reset();
-    receiver.terminate();
-    receiver.waitForFinished();
+            .arg(double(after.resident - before.resident) * 1024 / channels, 0, 'f', 0));
+    out(QStringLiteral("| memory | | kB before | kB after | bytes per channel |"));
+    out(QStringLiteral("|---|---|---:|---:|---:|"));
+    reportMemory(QStringLiteral("after the rounds"), before, after, channels);
+    QElapsedTimer trimClock;
+    trimClock.start();
+    malloc_trim(0);
+    const double trimMs = trimClock.nsecsElapsed() / 1e6;
+    reportMemory(QStringLiteral("after malloc_trim(0)"), before, memoryFigures(), channels);
+    out(QStringLiteral("malloc_trim(0) here took %1 ms").arg(trimMs, 0, 'f', 2));
+    bench.window.reset();
     return 0;
 }
 
@@ -318,6 +273,7 @@ int click(int channels, int runs)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    MemoryRelease::useOneHeap(); // as the program's main does
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QLatin1String("scaling"))

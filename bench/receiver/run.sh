@@ -21,4 +21,4 @@ echo "## $channels-channel bouquet: click to filled list against plain fetches o
 "$build/bin/bench_receiver_lists" click "$channels" "${RUNS:-41}" 2>/dev/null
 echo
 echo "## Window memory with the list size"
-for n in 20000 40000; do "$build/bin/bench_receiver_lists" click "$n" 3 2>/dev/null | tail -1; done
+for n in 20000 40000; do "$build/bin/bench_receiver_lists" click "$n" 3 2>/dev/null | grep "^window memory"; done

@@ -37,16 +37,16 @@ public:
         const int row = entryRow(index.row());
         if (role == Qt::DisplayRole)
             return m_texts.at(row).toString();
-        if (row < m_details.size()) {
+        if (m_details && row < m_details->size()) {
             switch (role) {
             case ListBox::DetailRole:
             case Qt::AccessibleDescriptionRole:
-                return m_details.texts.at(row).toString();
+                return m_details->text(row);
             case ListBox::ProgressRole:
-                return m_details.progress.at(row);
+                return m_details->progress(row);
             case Qt::ToolTipRole:
-                if (const QStringView tip = m_details.toolTips.at(row); !tip.isEmpty())
-                    return tip.toString();
+                if (QString tip = m_details->toolTip(row); !tip.isEmpty())
+                    return tip;
                 break;
             default:
                 break;
@@ -71,22 +71,17 @@ public:
 
     const TextColumn &texts() const { return m_texts; }
 
-    void setDetails(const QList<ListBox::Detail> &details)
+    void setDetails(std::shared_ptr<const ListBox::Details> details)
     {
-        m_details.clear();
-        const qsizetype rows = std::min(details.size(), m_texts.size());
-        m_details.progress.reserve(rows);
-        for (qsizetype row = 0; row < rows; ++row) {
-            m_details.texts.append(details.at(row).text);
-            m_details.toolTips.append(details.at(row).toolTip);
-            m_details.progress.append(details.at(row).progress);
-        }
+        m_details = std::move(details);
         if (shownCount() > 0)
             emit dataChanged(index(0), index(shownCount() - 1)); // one signal for all rows
     }
     QString detailText(int row) const
     {
-        return row >= 0 && row < m_details.size() ? m_details.texts.at(row).toString() : QString();
+        return m_details && row >= 0 && row < std::min(m_details->size(), m_texts.size())
+                   ? m_details->text(row)
+                   : QString();
     }
 
     // The view's rows are the entries shown; entries keep their place in the whole list as
@@ -155,7 +150,7 @@ public:
         beginResetModel();
         m_texts.clear();
         m_headings.clear();
-        m_details.clear();
+        m_details.reset();
         m_shown.clear();
         m_filtered = false;
         endResetModel();
@@ -173,7 +168,7 @@ public:
                 m_texts = texts;
             else
                 m_texts.append(texts);
-            m_details.clear();
+            m_details.reset();
             m_shown.clear();
             m_filtered = false;
             endResetModel();
@@ -182,27 +177,14 @@ public:
         const int first = int(m_texts.size());
         beginInsertRows({}, first, first + int(texts.size()) - 1);
         m_texts.append(texts);
-        m_details.clear();
+        m_details.reset();
         endInsertRows();
     }
 
 private:
     TextColumn m_texts;
     QList<int> m_headings;
-    // The entries' details, by entry (none: empty), kept in columns: a new list frees a few
-    // blocks, where a string per row made clearing a list of thousands cost a free per string.
-    struct Details
-    {
-        TextColumn texts, toolTips;
-        QList<double> progress;
-        qsizetype size() const { return progress.size(); }
-        void clear()
-        {
-            texts.clear();
-            toolTips.clear();
-            progress.clear();
-        }
-    } m_details;
+    std::shared_ptr<const ListBox::Details> m_details;
     QList<int> m_shown; // entries shown when filtered, in order
     bool m_filtered = false;
 };
@@ -419,9 +401,9 @@ const TextColumn &ListBox::texts() const
     return m_model->texts();
 }
 
-void ListBox::setDetails(const QList<Detail> &details)
+void ListBox::setDetails(std::shared_ptr<const Details> details)
 {
-    m_model->setDetails(details);
+    m_model->setDetails(std::move(details));
     emit detailsChanged();
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TextListModel;
 
@@ -20,15 +21,20 @@ class ListBox : public QListView
     Q_OBJECT
 
 public:
-    // A second text beside an entry (what a channel shows now), with a bar of how far along it
-    // is (0 to 1; below 0: none) and a tool tip.
-    struct Detail
-    {
-        QString text;
-        QString toolTip;
-        double progress = -1;
-    };
     enum Role { DetailRole = Qt::UserRole + 1, ProgressRole };
+
+    // What the box shows beside its entries, by row (what a channel shows now): a second text
+    // with a bar of how far along it is, and a tool tip. Asked for as rows are drawn and
+    // pointed at, so that a list of thousands keeps each only in the form its owner keeps it.
+    class Details
+    {
+    public:
+        virtual ~Details() = default;
+        virtual qsizetype size() const = 0; // rows 0 to size() - 1 have details
+        virtual QString text(int row) const = 0;
+        virtual double progress(int row) const = 0; // 0 to 1; below 0: no bar
+        virtual QString toolTip(int row) const = 0; // empty: none
+    };
 
     explicit ListBox(QWidget *parent = nullptr);
 
@@ -66,9 +72,9 @@ public:
     // As a click on entry `row`: it becomes current and is chosen, unless it is a heading.
     void choose(int row);
 
-    // Details of the entries, by row (fewer than the entries: the rest have none). Filling
-    // the box anew drops them.
-    void setDetails(const QList<Detail> &details);
+    // Details of the entries, by row (fewer than the entries: the rest have none; null: none).
+    // Filling the box anew drops them.
+    void setDetails(std::shared_ptr<const Details> details);
     QString detailText(int row) const;
 
 protected:

@@ -1,6 +1,7 @@
 #include "app/CommandLineSwitches.h"
 #include "app/Form1.h"
 #include "platform/DesktopPlatform.h"
+#include "platform/MemoryRelease.h"
 
 #include <QApplication>
 
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
 {
     if (const int status = answerInfoRequest(argc, argv); status >= 0)
         return status;
+    MemoryRelease::useOneHeap();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));

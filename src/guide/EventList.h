@@ -23,9 +23,20 @@ struct ProgrammeEvent
 
 namespace EventList {
 
+enum class Fields {
+    All,
+    // The reference, times and title: what a list of thousands of channels shows beside them,
+    // without the descriptions (often the larger part of a page) made into strings and dropped.
+    Brief,
+};
+
 // The events of a programme page (/web/epgnow, /web/epgnext, /web/epgnownext, /web/epgsearch,
 // /web/epgservice of either web interface), in page order, texts decoded as every name is. A
 // page cut short gives the events it holds whole; anything else gives none.
-QList<ProgrammeEvent> read(QByteArrayView page);
+QList<ProgrammeEvent> read(QByteArrayView page, Fields fields = Fields::All);
+
+// Where the whole events of the start of a page end: what `read` can be given of a page still
+// arriving (0 when no event is whole yet).
+qsizetype endOfWholeEvents(QByteArrayView pageStart);
 
 } // namespace EventList

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // The first programme the list names for each reference.
@@ -17,42 +19,57 @@ QHash<QString, const ProgrammeEvent *> byReference(const QList<ProgrammeEvent> &
     return found;
 }
 
-QString line(const QString &label, const ProgrammeEvent *e)
-{
-    return label + GuideModel::timeText(*e) + QLatin1Char(' ') + e->title;
-}
-
 } // namespace
 
-namespace NowAndNext {
-
-QList<ListBox::Detail> details(const TextColumn &references, const QList<ProgrammeEvent> &now,
-                               const QList<ProgrammeEvent> &next, qint64 nowSeconds)
+NowAndNext::NowAndNext(const TextColumn &references, const QList<ProgrammeEvent> &now,
+                       const QList<ProgrammeEvent> &next, qint64 nowSeconds)
+    : m_nowSeconds(nowSeconds)
 {
     const QHash<QString, const ProgrammeEvent *> running = byReference(now);
     const QHash<QString, const ProgrammeEvent *> coming = byReference(next);
-    QList<ListBox::Detail> result;
-    result.reserve(references.size());
+    m_now.reserve(references.size());
+    m_next.reserve(references.size());
+    auto keep = [](const ProgrammeEvent *e, QList<Times> &times, TextColumn &titles) {
+        times << (e ? Times{e->start, e->durationSeconds} : Times{});
+        titles << (e ? QStringView(e->title) : QStringView());
+    };
     for (qsizetype i = 0; i < references.size(); ++i) {
         const QString reference = references.value(i);
-        ListBox::Detail detail;
-        const ProgrammeEvent *a = running.value(reference);
-        const ProgrammeEvent *b = coming.value(reference);
-        if (a) {
-            detail.text = a->title;
-            if (a->durationSeconds > 0)
-                detail.progress = std::clamp(
-                    double(nowSeconds - a->start) / double(a->durationSeconds), 0.0, 1.0);
-        }
-        QStringList tip;
-        if (a)
-            tip << line(QStringLiteral("Now: "), a);
-        if (b)
-            tip << line(QStringLiteral("Next: "), b);
-        detail.toolTip = tip.join(QLatin1Char('\n'));
-        result << detail;
+        keep(running.value(reference), m_now, m_nowTitles);
+        keep(coming.value(reference), m_next, m_nextTitles);
     }
-    return result;
+    m_nowTitles.squeeze();
+    m_nextTitles.squeeze();
 }
 
-} // namespace NowAndNext
+QString NowAndNext::text(int row) const
+{
+    return m_nowTitles.value(row);
+}
+
+double NowAndNext::progress(int row) const
+{
+    const Times t = m_now.value(row);
+    return t.durationSeconds > 0 ? std::clamp(double(m_nowSeconds - t.start) /
+                                                  double(t.durationSeconds),
+                                              0.0, 1.0)
+                                 : -1.0;
+}
+
+QString NowAndNext::toolTip(int row) const
+{
+    if (row < 0 || row >= m_now.size())
+        return {};
+    auto line = [](const QString &label, const Times &t, QStringView title) -> QString {
+        ProgrammeEvent e;
+        e.start = t.start;
+        e.durationSeconds = t.durationSeconds;
+        return label + GuideModel::timeText(e) + QLatin1Char(' ') + title;
+    };
+    QStringList tip;
+    if (m_now.at(row).durationSeconds != Times::None)
+        tip << line(QStringLiteral("Now: "), m_now.at(row), m_nowTitles.at(row));
+    if (m_next.at(row).durationSeconds != Times::None)
+        tip << line(QStringLiteral("Next: "), m_next.at(row), m_nextTitles.at(row));
+    return tip.join(QLatin1Char('\n'));
+}

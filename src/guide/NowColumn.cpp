@@ -3,19 +3,28 @@
 #include "app/ListBox.h"
 #include "guide/EventList.h"
 #include "guide/NowAndNext.h"
+#include "platform/MemoryRelease.h"
 #include "receiver/TlsTrust.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 constexpr int DeadlineMs = 15000;
+constexpr int ReleaseDelayMs = 2000;
 }
 
 NowColumn::NowColumn(ListBox *list, QObject *parent)
-    : QObject(parent), m_list(list), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_list(list), m_network(new QNetworkAccessManager(this)),
+      m_release(new QTimer(this))
 {
+    m_release->setSingleShot(true);
+    m_release->setInterval(ReleaseDelayMs);
+    connect(m_release, &QTimer::timeout, this, &MemoryRelease::releaseFreedMemory);
     // Answers for a list that was filled anew since they were asked for are of no use.
     connect(m_list, &ListBox::entriesChanged, this, &NowColumn::abandon);
 }
@@ -24,10 +33,14 @@ void NowColumn::refresh(const QUrl &nowUrl, const QUrl &nextUrl, const TextColum
 {
     abandon();
     m_references = references;
-    auto ask = [this](const QUrl &url) {
+    auto ask = [this](const QUrl &url, Page &page) {
         QNetworkRequest request(url);
         request.setTransferTimeout(DeadlineMs);
         QNetworkReply *reply = m_network->get(request);
+        page = {};
+        page.reply = reply;
+        // Read as it comes: what is kept of a page of megabytes is its events, never the page.
+        connect(reply, &QNetworkReply::readyRead, this, [this, &page] { readEvents(page); });
         connect(reply, &QNetworkReply::finished, this, &NowColumn::finished);
         connect(
             reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError> &errors) {
@@ -39,19 +52,21 @@ void NowColumn::refresh(const QUrl &nowUrl, const QUrl &nextUrl, const TextColum
             });
         return reply;
     };
-    m_now = ask(nowUrl);
-    m_next = ask(nextUrl);
+    ask(nowUrl, m_now);
+    ask(nextUrl, m_next);
 }
 
 void NowColumn::clear()
 {
     abandon();
-    m_list->setDetails({});
+    m_list->setDetails(nullptr);
 }
 
 void NowColumn::abandon()
 {
-    for (QNetworkReply *reply : {std::exchange(m_now, nullptr), std::exchange(m_next, nullptr)}) {
+    for (Page *page : {&m_now, &m_next}) {
+        QNetworkReply *reply = std::exchange(page->reply, nullptr);
+        *page = {};
         if (!reply)
             continue;
         reply->disconnect(this);
@@ -60,22 +75,40 @@ void NowColumn::abandon()
     }
 }
 
+void NowColumn::readEvents(Page &page)
+{
+    page.unread += page.reply->readAll();
+    const qsizetype whole = EventList::endOfWholeEvents(page.unread);
+    if (whole == 0)
+        return;
+    page.events += EventList::read(QByteArrayView(page.unread).first(whole),
+                                   EventList::Fields::Brief);
+    page.unread.remove(0, whole);
+}
+
 void NowColumn::finished()
 {
-    if (!m_now || !m_next || !m_now->isFinished() || !m_next->isFinished())
+    if (!m_now.reply || !m_next.reply || !m_now.reply->isFinished() ||
+        !m_next.reply->isFinished())
         return;
-    auto events = [](QNetworkReply *reply) {
+    for (Page *page : {&m_now, &m_next}) {
         // A page that did not come (or a missing one: the older web interface has all of
         // these) leaves that half empty.
-        return reply->error() == QNetworkReply::NoError ? EventList::read(reply->readAll())
-                                                        : QList<ProgrammeEvent>();
-    };
-    const QList<ProgrammeEvent> now = events(m_now);
-    const QList<ProgrammeEvent> next = events(m_next);
-    m_now->deleteLater();
-    m_next->deleteLater();
-    m_now = m_next = nullptr;
-    m_list->setDetails(
-        NowAndNext::details(m_references, now, next, QDateTime::currentSecsSinceEpoch()));
+        if (page->reply->error() == QNetworkReply::NoError)
+            readEvents(*page);
+        else
+            page->events.clear();
+        page->reply->disconnect(this);
+        page->reply->deleteLater();
+    }
+    auto details = std::make_shared<const NowAndNext>(
+        m_references, m_now.events, m_next.events, QDateTime::currentSecsSinceEpoch());
+    m_now = m_next = {};
+    m_list->setDetails(std::move(details));
+    // The pages came in many pieces, megabytes in all, and were read into thousands of small
+    // strings, most of them dropped again. Once the window has been at rest a moment, the
+    // memory between what stays is given back rather than held for as long as it runs; a user
+    // going through bouquets one after another keeps it meanwhile, for the next list.
+    m_release->start();
     emit refreshed();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "guide/EventList.h"
 #include "receiver/TextColumn.h"
-#include <QObject>
 
+#include <QByteArray>
+#include <QList>
+#include <QObject>
 #include <QStringList>
 #include <QUrl>
 
@@ -10,6 +13,7 @@ class ListBox;
 class TlsTrust;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 // Fills the channel list's details with what each channel shows now: two requests for the
 // whole bouquet (running and coming programmes), never one per channel. The requests run
@@ -35,13 +39,22 @@ signals:
     void refreshed(); // the details of one refresh are shown
 
 private:
+    // One of the two pages being read.
+    struct Page
+    {
+        QNetworkReply *reply = nullptr;
+        QByteArray unread; // the start of an event not yet whole
+        QList<ProgrammeEvent> events;
+    };
+
+    void readEvents(Page &page);
     void finished();
     void abandon();
 
     ListBox *m_list;
     QNetworkAccessManager *m_network;
     const TlsTrust *m_trust = nullptr;
-    QNetworkReply *m_now = nullptr;
-    QNetworkReply *m_next = nullptr;
+    Page m_now, m_next;
+    QTimer *m_release; // gives back the memory of reading the pages once the window is at rest
     TextColumn m_references;
 };

@@ -3,6 +3,7 @@ set(platform_CORE_SOURCES
   VlcLocator.h VlcLocator.cpp
   PlayerProcess.h PlayerProcess.cpp Pidfd.h
   PlaylistFiles.h PlaylistFiles.cpp
+  MemoryRelease.h MemoryRelease.cpp
 )
 set(platform_GUI_SOURCES
   Platform.h

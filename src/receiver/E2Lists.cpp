@@ -145,6 +145,10 @@ ListColumns channels(QByteArrayView page)
         if (c == 0 || e == 0)
             break;
     }
+    // The columns grew ahead of their texts as they were written; the list keeps them as long
+    // as it is shown.
+    result.names.squeeze();
+    result.references.squeeze();
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "receiver/TextColumn.h"
 
+#include <limits>
+
 TextColumn::TextColumn(std::initializer_list<QStringView> texts)
 {
     for (QStringView text : texts)
@@ -29,7 +31,7 @@ QStringList TextColumn::toStringList() const
 void TextColumn::append(QStringView text)
 {
     m_text.append(text);
-    m_ends.append(m_text.size());
+    appendEnd(m_text.size());
 }
 
 void TextColumn::append(const TextColumn &texts)
@@ -41,14 +43,26 @@ void TextColumn::append(const TextColumn &texts)
     const qsizetype offset = m_text.size();
     m_text.append(texts.m_text);
     m_ends.reserve(m_ends.size() + texts.m_ends.size());
-    for (qsizetype end : texts.m_ends)
-        m_ends.append(offset + end);
+    for (const qint32 end : texts.m_ends)
+        appendEnd(offset + end);
+}
+
+void TextColumn::appendEnd(qsizetype end)
+{
+    Q_ASSERT(end <= std::numeric_limits<qint32>::max());
+    m_ends.append(qint32(end));
 }
 
 void TextColumn::clear()
 {
     m_text.clear();
     m_ends.clear();
+}
+
+void TextColumn::squeeze()
+{
+    m_text.squeeze();
+    m_ends.squeeze();
 }
 
 char16_t *TextColumn::reserveText(qsizetype maxLength)
@@ -61,5 +75,5 @@ char16_t *TextColumn::reserveText(qsizetype maxLength)
 void TextColumn::commitText(const char16_t *end)
 {
     m_text.truncate(end - reinterpret_cast<const char16_t *>(m_text.constData()));
-    m_ends.append(m_text.size());
+    appendEnd(m_text.size());
 }

@@ -32,6 +32,9 @@ public:
         return *this;
     }
     void clear();
+    // Gives back the room kept for texts still to come (a list read in one go keeps it no
+    // longer than its reading).
+    void squeeze();
 
     // Adding a text written in place: room for at most `maxLength` characters from the pointer
     // returned, then `commitText` with the end of what was written.
@@ -44,6 +47,10 @@ public:
     }
 
 private:
+    void appendEnd(qsizetype end);
+
     QString m_text;
-    QList<qsizetype> m_ends; // where each text ends in m_text
+    // Where each text ends in m_text. Four bytes each, a good part of what a list of thousands
+    // of short names keeps per name; its texts come from pages of at most a few dozen MB.
+    QList<qint32> m_ends;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "receiver/TextColumn.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
-class TextColumn;
 
 // Matching typed words against names as people search: "koln" finds "WDR Köln", "бнт" finds
 // "БНТ 2". Case and accents are ignored; every typed word must occur somewhere in the name.
@@ -32,5 +32,5 @@ public:
     QList<int> rowsMatching(QStringView query) const;
 
 private:
-    QStringList m_folded;
+    TextColumn m_folded; // one block for all, not a string per row
 };

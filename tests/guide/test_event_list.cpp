@@ -66,6 +66,57 @@ private slots:
         QCOMPARE(events.at(2).channelName, QStringLiteral("CineStar A&T"));
     }
 
+    // What the channel list shows beside the channels: reference, times and title, the
+    // descriptions and the channel's name left unread.
+    void briefFieldsLeaveTheDescriptionsOut()
+    {
+        const QList<ProgrammeEvent> events =
+            EventList::read(page(Tatort + Marker), EventList::Fields::Brief);
+        QCOMPARE(events.size(), 2);
+        const ProgrammeEvent &e = events.at(0);
+        QVERIFY(e.hasProgramme);
+        QCOMPARE(e.start, 1731697200);
+        QCOMPARE(e.durationSeconds, 5400);
+        QCOMPARE(e.title, QStringLiteral("Tatort: Schöne <Bescherung>"));
+        QCOMPARE(e.reference, QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:"));
+        QVERIFY(e.description.isEmpty() && e.extendedDescription.isEmpty());
+        QVERIFY(e.channelName.isEmpty());
+        QVERIFY(!events.at(1).hasProgramme);
+        QCOMPARE(events.at(1).reference, QStringLiteral("1:64:1:0:0:0:0:0:0:0::--- News ---"));
+    }
+
+    // A page read as it arrives, in pieces cut anywhere (inside a tag, a value, a character's
+    // bytes): the whole events of what has come, then the rest, give the events of the page.
+    void aPageReadInPiecesGivesItsEvents_data()
+    {
+        QTest::addColumn<int>("pieceSize");
+        for (const int size : {1, 7, 64, 500, 100000})
+            QTest::addRow("pieces of %d bytes", size) << size;
+    }
+    void aPageReadInPiecesGivesItsEvents()
+    {
+        QFETCH(int, pieceSize);
+        const QByteArray whole = page(Tatort + Marker + Cut + Tatort);
+        QByteArray unread;
+        QList<ProgrammeEvent> events;
+        for (qsizetype at = 0; at < whole.size(); at += pieceSize) {
+            unread += whole.mid(at, pieceSize);
+            const qsizetype end = EventList::endOfWholeEvents(unread);
+            QVERIFY(end == 0 || unread.first(end).endsWith("</e2event>"));
+            events += EventList::read(QByteArrayView(unread).first(end));
+            unread.remove(0, end);
+        }
+        events += EventList::read(unread);
+        const QList<ProgrammeEvent> expected = EventList::read(whole);
+        QCOMPARE(events.size(), 4);
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(events.at(i).title, expected.at(i).title);
+            QCOMPARE(events.at(i).reference, expected.at(i).reference);
+            QCOMPARE(events.at(i).start, expected.at(i).start);
+            QCOMPARE(events.at(i).hasProgramme, expected.at(i).hasProgramme);
+        }
+    }
+
     void theOlderWebInterfacesLayout()
     {
         // Blank lines between the entries, an empty current time, no genre.

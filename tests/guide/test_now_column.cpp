@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace receivertest;
 
@@ -147,17 +148,16 @@ private slots:
         QCOMPARE(requestsFor(*rig.sim, "/web/epgnext"), 1);
     }
 
-    // Pages cut short, empty, failed or huge: the list keeps its channels and their order, a title
-    // shown is always the one of its own channel, and the window keeps answering keys.
-    void badPagesLeaveTheListConsistent_data()
+    // A page that is empty or holds 100,000 programmes (cut and refused ones: below): the list
+    // keeps its channels and their order, a title shown is always the one of its own channel,
+    // and the window keeps answering keys.
+    void anEmptyOrHugePageLeavesTheListAsItWas_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("cut") << "cut";
         QTest::newRow("empty") << "empty";
-        QTest::newRow("error status") << "error";
         QTest::newRow("huge") << "huge";
     }
-    void badPagesLeaveTheListConsistent()
+    void anEmptyOrHugePageLeavesTheListAsItWas()
     {
         QFETCH(QString, kind);
         ReceiverWindow rig;
@@ -168,13 +168,8 @@ private slots:
         w.Command2->click();
         const QString das = QStringLiteral("Das Erste HD");
         const QString wdr = QStringLiteral("WDR HD K\u00f6ln");
-        if (kind == QLatin1String("cut")) {
-            // Ends inside the second channel's entry, past the first one's.
-            rig.sim->addFault(Fault::truncate(Service::Web, "/web/epgnow", 1500));
-        } else if (kind == QLatin1String("empty")) {
+        if (kind == QLatin1String("empty")) {
             rig.sim->addFault(Fault::replace(Service::Web, "/web/epgnow", QByteArray()));
-        } else if (kind == QLatin1String("error")) {
-            rig.sim->addFault(Fault::httpError(Service::Web, "/web/epgnow", 500));
         } else {
             // 100,000 programmes of channels not in the list, then the listed one's.
             const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -218,6 +213,75 @@ private slots:
         w.ChannelSearch->setFocus();
         QTest::keyClick(w.ChannelSearch, Qt::Key_X);
         QCOMPARE(w.ChannelSearch->text(), QStringLiteral("x"));
+    }
+
+    // The pages are read as they come: one cut short or refused leaves every row with its own
+    // programme or none, never another row's.
+    void aCutOrRefusedPageLeavesTheRowsAligned_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("someTitles"); // the running titles of the page's whole events
+        QTest::addColumn<bool>("allTitles");
+        QTest::addColumn<bool>("nextInTips");
+        Fault cutQuietly = Fault::truncate(Service::Web, QStringLiteral("/web/epgnow"));
+        cutQuietly.announceFullLength = false; // the window cannot tell it is cut
+        QTest::newRow("running page cut, length not told") << cutQuietly << true << false << true;
+        QTest::newRow("running page cut, length told")
+            << Fault::truncate(Service::Web, QStringLiteral("/web/epgnow")) << false << false
+            << true;
+        QTest::newRow("coming page refused")
+            << Fault::httpError(Service::Web, QStringLiteral("/web/epgnext"), 500) << true << true
+            << false;
+    }
+    void aCutOrRefusedPageLeavesTheRowsAligned()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, someTitles);
+        QFETCH(bool, allTitles);
+        QFETCH(bool, nextInTips);
+        // Every channel's programmes named after it, so that a title shows whose it is.
+        Scenario scenario = enigma2Scenario();
+        scenario.addGeneratedBouquet(1000);
+        scenario.faults << fault;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (Channel &c : scenario.bouquets.last().channels)
+            if (!c.marker)
+                c.events = {{QStringLiteral("Jetzt auf ") + c.name, {}, {}, now - 1800, 3600},
+                            {QStringLiteral("Danach auf ") + c.name, {}, {}, now + 1800, 3600}};
+        ReceiverWindow rig;
+        rig.open(scenario);
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        QSignalSpy shown(w.List4, &ListBox::detailsChanged);
+        w.Command2->click();
+        rig.clickBouquet(int(scenario.bouquets.size()) - 1);
+        QCOMPARE(w.List4->count(), 1000);
+        QTRY_VERIFY(!shown.isEmpty());
+
+        int titled = 0, lastTitled = -1;
+        for (int row = 0; row < w.List4->count(); ++row) {
+            const QString name = w.List4->text(row);
+            const QString title = w.List4->detailText(row);
+            const QString tip = w.List4->indexOfRow(row).data(Qt::ToolTipRole).toString();
+            if (w.List4->isHeading(row)) {
+                QVERIFY(title.isEmpty() && tip.isEmpty());
+                continue;
+            }
+            if (!title.isEmpty()) {
+                ++titled;
+                lastTitled = row;
+                QCOMPARE(title, QStringLiteral("Jetzt auf ") + name);
+                QVERIFY2(tip.startsWith(QStringLiteral("Now: ")), qPrintable(tip));
+            }
+            QCOMPARE(tip.contains(QStringLiteral("Next: ")), nextInTips);
+            if (nextInTips)
+                QVERIFY2(tip.endsWith(QStringLiteral(" Danach auf ") + name), qPrintable(tip));
+        }
+        QCOMPARE(titled > 0, someTitles);
+        QCOMPARE(titled == 1000 - 10, allTitles);
+        if (someTitles && !allTitles) // a cut page: the rows before the cut
+            QCOMPARE(titled, lastTitled + 1 - (lastTitled + 1) / 100); // markers every 100th
     }
 
     void enigma1IsNotAsked()

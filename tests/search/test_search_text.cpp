@@ -56,6 +56,24 @@ private slots:
                  found);
     }
 
+    // Texts of letters below U+0800 fold by looking each letter up, other texts the full way
+    // (a letter beyond, such as the ligature "ﬁ", sends the whole text that way): both must
+    // give the same, letter by letter and in context (a letter, then a combining accent).
+    void foldingByLetterEqualsTheFullWay()
+    {
+        for (char16_t c = 1; c < 0x800; ++c) {
+            const QString letter(QChar{c});
+            const QString fi = QStringLiteral("\uFB01");
+            const QString accented = QStringLiteral("A") + letter + QChar(0x0301);
+            QCOMPARE(SearchText::folded(QString(letter + fi)),
+                     SearchText::folded(letter) + QStringLiteral("fi"));
+            QCOMPARE(SearchText::folded(QString(accented + fi)),
+                     SearchText::folded(accented) + QStringLiteral("fi"));
+        }
+        QCOMPARE(SearchText::folded(u"Télé Öster, Straße, БНТ, ΣΟΦΊΑ"),
+                 QStringLiteral("tele oster, strasse, бнт, σοφια"));
+    }
+
     void wordsAreSplitAtEveryBlank()
     {
         QCOMPARE(SearchText::words(u"  Das\tERSTE\u00a0\u00a0hd \n"),
