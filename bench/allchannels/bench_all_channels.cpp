@@ -7,7 +7,7 @@
 //       fetches of the pages the window asks for (Qt's client in this process, one after the
 //       other), and the window from choosing "All bouquets" (nothing saved yet) to the filled,
 //       drawn list.
-#include "TestPlatform.h"
+#include "ReceiverBench.h"
 
 #include "app/ListBox.h"
 #include "search/AllChannelsPanel.h"
@@ -17,34 +17,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 
-#include <algorithm>
-#include <cstdio>
+using bench::median;
+using bench::out;
 
 namespace {
-
-void out(const QString &line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2);
-}
 
 qsizetype fetch(QNetworkAccessManager &manager, const QUrl &url)
 {
@@ -60,65 +40,20 @@ qsizetype fetch(QNetworkAccessManager &manager, const QUrl &url)
     return size;
 }
 
-struct Receiver
-{
-    QProcess process;
-    QString address;
-};
-
-void startReceiver(Receiver &receiver, bool onePage)
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    QStringList arguments{QStringLiteral("--example"), QStringLiteral("enigma2"),
-                          QStringLiteral("--address"), QStringLiteral("127.0.0.1"),
-                          QStringLiteral("--web-port"), QString::number(port),
-                          QStringLiteral("--telnet-port"), QStringLiteral("0"),
-                          QStringLiteral("--stream-port"), QStringLiteral("0"),
-                          QStringLiteral("--quiet")};
-    for (int size = 641; size <= 660; ++size)
-        arguments << QStringLiteral("--generate-channels") << QString::number(size);
-    if (!onePage)
-        arguments << QStringLiteral("--no-all-services");
-    receiver.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    receiver.process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/receiver-sim"),
-                           arguments);
-    if (!receiver.process.waitForStarted())
-        qFatal("receiver-sim did not start");
-    for (int attempt = 0;; ++attempt) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (socket.waitForConnected(200))
-            break;
-        if (attempt > 50)
-            qFatal("receiver-sim does not listen");
-        QTest::qWait(100);
-    }
-    receiver.address = QStringLiteral("127.0.0.1:%1").arg(port);
-}
-
 void measure(bool onePage, int runs)
 {
-    Receiver receiver;
-    startReceiver(receiver, onePage);
-
-    TestDesktop desktop;
-    std::unique_ptr<Form1> window = desktop.makeWindow(); // no "-debug": the log stays off
-    window->Form_Load();
-    window->Timer5->stop();
-    window->Combo1->setEditText(QStringLiteral("Enigma2"));
-    window->Text2->setText(receiver.address);
-    window->resize(1000, 700);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qFatal("the window did not appear");
-    window->Command2->click();
+    QStringList more;
+    for (int size = 642; size <= 660; ++size)
+        more << QStringLiteral("--generate-channels") << QString::number(size);
+    if (!onePage)
+        more << QStringLiteral("--no-all-services");
+    const bench::ReceiverProcess receiver(641, more);
+    bench::WindowOnReceiver onReceiver(receiver);
+    const std::unique_ptr<Form1> &window = onReceiver.window;
 
     // The pages the window asks for, in its order.
     QList<QUrl> pages;
-    const QString base = QStringLiteral("http://") + receiver.address;
+    const QString base = QStringLiteral("http://") + receiver.address();
     if (onePage) {
         pages << QUrl(base + QStringLiteral("/web/getallservices"));
     } else {
@@ -127,7 +62,8 @@ void measure(bool onePage, int runs)
                               QString::fromLatin1(QUrl::toPercentEncoding(bouquet)),
                           QUrl::TolerantMode);
     }
-    const QString savedList = desktop.files().cacheFolder + QStringLiteral("/all_ch_e2.lst");
+    const QString savedList =
+        onReceiver.desktop.files().cacheFolder + QStringLiteral("/all_ch_e2.lst");
 
     QNetworkAccessManager plain;
     QList<double> fetchMs, windowMs, ratios;
@@ -181,9 +117,6 @@ void measure(bool onePage, int runs)
     out(QStringLiteral("  ratio: %1 (medians), %2 (round by round)")
             .arg(median(windowMs) / median(fetchMs), 0, 'f', 2)
             .arg(median(ratios), 0, 'f', 2));
-    window.reset();
-    receiver.process.terminate();
-    receiver.process.waitForFinished();
 }
 
 } // namespace

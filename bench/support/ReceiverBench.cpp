@@ -76,17 +76,20 @@ long kilobytesOf(const QString &file, QByteArrayView name)
 
 } // namespace
 
-ReceiverProcess::ReceiverProcess(int channels)
+ReceiverProcess::ReceiverProcess(int channels, const QStringList &more)
 {
     const quint16 port = freePort();
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/receiver-sim"),
-        {QStringLiteral("--example"), QStringLiteral("enigma2"), QStringLiteral("--address"),
-         QStringLiteral("127.0.0.1"), QStringLiteral("--web-port"), QString::number(port),
-         QStringLiteral("--telnet-port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
-         QStringLiteral("0"), QStringLiteral("--generate-channels"), QString::number(channels),
-         QStringLiteral("--quiet")});
+    const QStringList arguments{
+        QStringLiteral("--example"),     QStringLiteral("enigma2"),
+        QStringLiteral("--address"),     QStringLiteral("127.0.0.1"),
+        QStringLiteral("--web-port"),    QString::number(port),
+        QStringLiteral("--telnet-port"), QStringLiteral("0"),
+        QStringLiteral("--stream-port"), QStringLiteral("0"),
+        QStringLiteral("--generate-channels"), QString::number(channels),
+        QStringLiteral("--quiet")};
+    m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/receiver-sim"),
+                    arguments + more);
     if (!m_process.waitForStarted())
         qFatal("receiver-sim did not start");
     for (int attempt = 0;; ++attempt) {

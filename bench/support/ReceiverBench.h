@@ -23,11 +23,12 @@ double percentile(QList<double> values, double fraction);
 QString spread(const QList<double> &ms);
 
 // The simulated receiver (Enigma2, the newer web interface, programme data for some days)
-// with a bouquet of `channels` generated channels, listening on a free port of 127.0.0.1.
+// with a bouquet of `channels` generated channels, listening on a free port of 127.0.0.1;
+// `more` are further arguments of receiver-sim (more bouquets, say).
 class ReceiverProcess
 {
 public:
-    explicit ReceiverProcess(int channels);
+    explicit ReceiverProcess(int channels, const QStringList &more = {});
     ~ReceiverProcess();
     QString address() const { return m_address; } // host:port
     QString bouquetReference() const { return m_bouquet; }
