@@ -22,13 +22,8 @@ void Form1::createRecordingsControls()
     m_recordingRequests->setTlsTrust(&m_tlsTrust);
     RecordingsTab::Hooks hooks;
     hooks.fetch = [this](const QString &pathAndQuery, QByteArray *body, QString *failure) {
-        Debug_log(QStringLiteral("Receiver recordings: calling ") +
-                  receiverUrlForLog(pathAndQuery, PasswordPlaceholder));
-        const bool ok = requestPage(m_recordingRequests, receiverUrl(pathAndQuery), body, failure);
-        if (!ok && !failure->isEmpty())
-            *failure = QStringLiteral("The receiver at ") + Text2->text() +
-                       QStringLiteral(" did not answer (") + *failure + QStringLiteral(").");
-        return ok;
+        return fetchWebPage(m_recordingRequests, QStringLiteral("Receiver recordings"),
+                            pathAndQuery, body, failure);
     };
     hooks.address = [this](const QString &pathAndQuery) {
         return QUrl(receiverUrl(pathAndQuery), QUrl::TolerantMode);
