@@ -2,6 +2,7 @@ set(receiver_CORE_SOURCES
   MarkerSearch.h MarkerSearch.cpp
   PageText.h PageText.cpp
   PageElements.h PageElements.cpp
+  SimpleResult.h SimpleResult.cpp
   ReceiverUrl.h ReceiverUrl.cpp
   ListEntry.h
   NoticeKinds.h

@@ -55,21 +55,6 @@ QStringList locations(QByteArrayView page)
     return folders;
 }
 
-Result result(QByteArrayView page)
-{
-    Result r;
-    PageElements::forEachBlock(page, "e2simplexmlresult", [&r](QByteArrayView result) {
-        if (r.answered)
-            return;
-        r.answered = true;
-        r.done = text(valueOf(result, "e2state"))
-                     .trimmed()
-                     .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-        r.text = text(valueOf(result, "e2statetext")).trimmed();
-    });
-    return r;
-}
-
 int lengthSeconds(const QString &text)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char(':'));

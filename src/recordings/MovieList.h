@@ -29,16 +29,6 @@ QList<ReceiverRecording> read(QByteArrayView page);
 // The recording folders of a /web/getlocations page.
 QStringList locations(QByteArrayView page);
 
-// An "<e2simplexmlresult>" answer (deleting, zapping): whether the receiver did it, and its
-// words. `answered` is false for a page that holds no result.
-struct Result
-{
-    bool answered = false;
-    bool done = false;
-    QString text;
-};
-Result result(QByteArrayView page);
-
 // "M:SS" (minutes may pass 59) or "H:MM:SS" as seconds; -1 for anything else.
 int lengthSeconds(const QString &text);
 

@@ -1,5 +1,7 @@
 #include "recordings/RecordingsTab.h"
 
+#include "receiver/SimpleResult.h"
+
 #include "recordings/CopyTarget.h"
 
 #include <QComboBox>
@@ -280,11 +282,11 @@ void RecordingsTab::deleteChosen()
             m_status->setText(failure);
         return;
     }
-    const MovieList::Result result = MovieList::result(body);
+    const SimpleResult result = SimpleResult::read(body);
     listFolder();
     m_status->setText(
         result.done ? QStringLiteral("\"%1\" was deleted on the receiver.").arg(recording.title)
                     : QStringLiteral("The receiver did not delete \"%1\": %2")
                           .arg(recording.title,
-                               result.answered ? result.text : QStringLiteral("no answer")));
+                               result.understood ? result.text : QStringLiteral("no answer")));
 }

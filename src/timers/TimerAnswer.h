@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QByteArrayView>
-#include <QString>
+#include "receiver/SimpleResult.h"
+
 #include <QStringList>
 
-// The receiver's answer to a timer request (<e2simplexmlresult>).
-struct TimerAnswer
+// The receiver's answer to a timer request.
+struct TimerAnswer : SimpleResult
 {
-    bool understood = false; // false: not such an answer (cut, empty, an error page)
-    bool done = false;       // the receiver says it did it
-    QString text;            // its own words
     // When it refused a timer for a conflict: the timers it names, the new one first.
     QStringList conflicting;
 

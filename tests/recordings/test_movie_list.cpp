@@ -1,5 +1,6 @@
 // The receivers' recording pages as both Enigma2 web interfaces write them, the addresses that
 // ask for them, and the names copies get on the PC.
+#include "receiver/SimpleResult.h"
 #include "recordings/CopyTarget.h"
 #include "recordings/MovieList.h"
 
@@ -100,18 +101,18 @@ private slots:
 
     void result_ofDeleting()
     {
-        const MovieList::Result done = MovieList::result(
+        const SimpleResult done = SimpleResult::read(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<e2simplexmlresult>\n\t<e2state>True"
             "</e2state>\n\t<e2statetext>The movie 'A &amp; B' has been deleted successfully"
             "</e2statetext>\t\n</e2simplexmlresult>\n\n");
-        QVERIFY(done.answered);
+        QVERIFY(done.understood);
         QVERIFY(done.done);
         QCOMPARE(done.text, QStringLiteral("The movie 'A & B' has been deleted successfully"));
-        const MovieList::Result refused = MovieList::result(
+        const SimpleResult refused = SimpleResult::read(
             "<e2simplexmlresult>\n\t<e2state>False</e2state>\n\t<e2statetext>Could not delete"
             "</e2statetext>\n</e2simplexmlresult>\n");
-        QVERIFY(refused.answered && !refused.done);
-        QVERIFY(!MovieList::result("<html>404</html>").answered);
+        QVERIFY(refused.understood && !refused.done);
+        QVERIFY(!SimpleResult::read("<html>404</html>").understood);
     }
 
     void lengthSeconds_data()
