@@ -89,7 +89,7 @@ void Form1::createControls()
     SearchScope = named(new QComboBox, "SearchScope");
     SearchScope->addItems({QStringLiteral("This bouquet"), QStringLiteral("All bouquets")});
     // Assistive technology on Linux names a drop-down list by its label.
-    SearchScopeLabel = label("SearchScopeLabel", QStringLiteral("in"));
+    SearchScopeLabel = label("SearchScopeLabel", QStringLiteral("Search in"));
     SearchScopeLabel->setBuddy(SearchScope);
     SearchScope->setToolTip(QStringLiteral("Search the channels of this bouquet or of all bouquets"));
     AllChannelsList = named(new AllChannelsPanel, "AllChannelsPanel");
@@ -233,14 +233,15 @@ void Form1::layoutControls()
     auto *left = new QVBoxLayout;
     auto *lists = new QGridLayout;
     lists->addWidget(Label10, 0, 0);
-    lists->addWidget(Label11, 0, 1);
+    // The search box has the channel list's whole width; where it searches sits in the list's
+    // heading.
+    auto *channelsHeading = new QHBoxLayout;
+    channelsHeading->addWidget(Label11, 1);
+    channelsHeading->addWidget(SearchScopeLabel);
+    channelsHeading->addWidget(SearchScope);
+    lists->addLayout(channelsHeading, 0, 1);
     lists->addWidget(List2, 1, 0, 2, 1);
-    auto *search = new QHBoxLayout;
-    search->addWidget(ChannelSearch, 1);
-    search->addWidget(SearchScopeLabel);
-    search->addWidget(SearchScope);
-    search->addWidget(GuideButton);
-    lists->addLayout(search, 1, 1);
+    lists->addWidget(ChannelSearch, 1, 1);
     ChannelLists = new QStackedWidget;
     ChannelLists->addWidget(List4);
     ChannelLists->addWidget(AllChannelsList);
@@ -249,7 +250,7 @@ void Form1::layoutControls()
     lists->setColumnStretch(1, 3);
     left->addLayout(lists, 1);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {Command2, Command4, Command1}) {
+    for (QPushButton *b : {Command2, Command4, Command1, GuideButton}) {
         b->setMinimumHeight(44);
         buttons->addWidget(b);
     }
@@ -368,9 +369,9 @@ void Form1::layoutControls()
     right->addWidget(Notice);
     outer->addLayout(right, 1);
     setCentralWidget(central);
-    // The row above the channel list in the order it is read, then the list it narrows.
-    const QList<QWidget *> order{List2,       ChannelSearch, SearchScope,
-                                 GuideButton, List4,         AllChannelsList->list()};
+    // The channel list's heading, its search box and the list, in the order they are read.
+    const QList<QWidget *> order{List2, SearchScope, ChannelSearch, List4,
+                                 AllChannelsList->list()};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
@@ -382,5 +383,5 @@ void Form1::layoutControls()
         else
             statusBar()->addWidget(m_panels.at(i));
     }
-    resize(960, 560);
+    resize(sizeHint().expandedTo(QSize(1100, 600)));
 }

@@ -180,22 +180,21 @@ private slots:
                  qPrintable(w.AllChannelsList->status()));
         QVERIFY(w.Command2->isEnabled());
 
-        // Tab goes along the row above the list as it is read, then into the list shown.
+        // Tab goes along the list's heading, to the search box, then into the list shown.
         w.List2->setFocus();
         QStringList visited;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 3; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited, QStringList({"ChannelSearch", "SearchScope", "GuideButton",
-                                       "AllChannelsList"}));
+        QCOMPARE(visited, QStringList({"SearchScope", "ChannelSearch", "AllChannelsList"}));
 
         QAccessibleInterface *scope = QAccessible::queryAccessibleInterface(w.SearchScope);
         QVERIFY(scope);
         // Named as Qt names drop-down lists on Linux: by the label it is labelled by.
         const auto labels = scope->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
-        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("in"));
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Search in"));
         QCOMPARE(scope->text(QAccessible::Value), QStringLiteral("All bouquets"));
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w.AllChannelsList->list());
         QVERIFY(list);
