@@ -10,7 +10,12 @@ ChannelSearchField::ChannelSearchField(ListBox *list, QWidget *parent)
 {
     setPlaceholderText(QStringLiteral("Search channels (Ctrl+F)"));
     setAccessibleName(QStringLiteral("Search channels"));
-    setClearButtonEnabled(true);
+    // The clear button's icon is looked up the first time there is text to clear, not while
+    // the window starts.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.isEmpty() && !isClearButtonEnabled())
+            setClearButtonEnabled(true);
+    });
 
     // A shortcut of the field's window: it works wherever the focus is in it.
     auto *find = new QShortcut(QKeySequence::Find, this);

@@ -125,6 +125,8 @@ private slots:
         QVERIFY(w.ChannelSearch->hasFocus());
         typeKeys(w.ChannelSearch, QStringLiteral("hd"));
         QCOMPARE(w.ChannelSearch->text(), QStringLiteral("hd"));
+        // Text to clear brings the clear button (made only then: its icon costs the start).
+        QVERIFY(w.ChannelSearch->isClearButtonEnabled());
         QCOMPARE(rig.visibleItems(w.List4), QStringList({"Das Erste HD", "WDR HD Köln"}));
 
         QTest::keyClick(w.ChannelSearch, Qt::Key_Down);
