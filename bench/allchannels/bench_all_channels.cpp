@@ -10,35 +10,20 @@
 #include "ReceiverBench.h"
 
 #include "app/ListBox.h"
+#include "platform/MemoryRelease.h"
 #include "search/AllChannelsPanel.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTest>
 
 using bench::median;
 using bench::out;
 
 namespace {
-
-qsizetype fetch(QNetworkAccessManager &manager, const QUrl &url)
-{
-    QNetworkReply *reply = manager.get(QNetworkRequest(url));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const qsizetype size = reply->readAll().size();
-    if (reply->error() != QNetworkReply::NoError)
-        qFatal("fetch failed: %s", qPrintable(reply->errorString()));
-    reply->deleteLater();
-    return size;
-}
 
 void measure(bool onePage, int runs)
 {
@@ -75,7 +60,7 @@ void measure(bool onePage, int runs)
         clock.start();
         bytes = 0;
         for (const QUrl &page : std::as_const(pages))
-            bytes += fetch(plain, page);
+            bytes += bench::fetch(plain, page).size();
         const double fetched = clock.nsecsElapsed() / 1e6;
 
         // Nothing read or saved yet, as the first time the user chooses the scope.
@@ -106,11 +91,7 @@ void measure(bool onePage, int runs)
             .arg(channels)
             .arg(runs));
     auto line = [](const QString &what, const QList<double> &ms) {
-        out(QStringLiteral("  %1 median %2 ms (min %3, max %4)")
-                .arg(what, -40)
-                .arg(median(ms), 0, 'f', 1)
-                .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 1)
-                .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1));
+        out(QStringLiteral("  %1 %2").arg(what, -40).arg(bench::spread(ms)));
     };
     line(QStringLiteral("plain fetches, Qt's client in-process:"), fetchMs);
     line(QStringLiteral("\"All bouquets\" to filled list:"), windowMs);
@@ -124,6 +105,7 @@ void measure(bool onePage, int runs)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    MemoryRelease::useOneHeap(); // as the program's main does
     QApplication app(argc, argv);
     const int runs = app.arguments().value(1, QStringLiteral("21")).toInt();
     measure(true, runs);

@@ -40,18 +40,6 @@ using namespace receiversim;
 
 namespace {
 
-QByteArray fetch(QNetworkAccessManager &manager, const QUrl &url)
-{
-    QNetworkReply *reply = manager.get(QNetworkRequest(url));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
-}
-
 // Best of five, in milliseconds.
 template <typename Work> double bestOfFive(Work work)
 {

@@ -1,5 +1,9 @@
 #include "ReceiverBench.h"
 
+#include <QNetworkReply>
+
+#include <QEventLoop>
+
 #include "receiversim/Scenario.h"
 
 #include <QCoreApplication>
@@ -51,6 +55,18 @@ QString spread(const QList<double> &ms)
         .arg(percentile(ms, 0.9), 0, 'f', 2)
         .arg(percentile(ms, 0), 0, 'f', 2)
         .arg(percentile(ms, 1), 0, 'f', 2);
+}
+
+QByteArray fetch(QNetworkAccessManager &manager, const QUrl &url)
+{
+    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
 }
 
 namespace {

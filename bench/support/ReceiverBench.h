@@ -7,6 +7,8 @@
 #include "TestPlatform.h"
 
 #include <QList>
+#include <QNetworkAccessManager>
+#include <QUrl>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
@@ -21,6 +23,9 @@ double median(QList<double> values);
 double percentile(QList<double> values, double fraction);
 // "median M ms (p10 A, p90 B, min C, max D)"
 QString spread(const QList<double> &ms);
+
+// A plain GET with Qt's client in this process, waited for; the body (empty on failure).
+QByteArray fetch(QNetworkAccessManager &manager, const QUrl &url);
 
 // The simulated receiver (Enigma2, the newer web interface, programme data for some days)
 // with a bouquet of `channels` generated channels, listening on a free port of 127.0.0.1;
