@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cstring>
+
 namespace {
 QMainWindow *bareWindow()
 {
@@ -86,6 +88,13 @@ public:
         const Status status = m_real->write(key, value);
         *m_ns += clock.nsecsElapsed();
         return status;
+    }
+    void prefetch(const QStringList &keys) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        m_real->prefetch(keys);
+        *m_ns += clock.nsecsElapsed();
     }
 
 private:
@@ -167,6 +176,13 @@ int timeSteps(QApplication &app, bool bare)
 
 int main(int argc, char *argv[])
 {
+    // As the program does: the passwords shown at start are asked for before the toolkit is up.
+    const bool kestrova = argc > 1 && std::strcmp(argv[1], "kestrova") == 0;
+    Platform platform;
+    if (kestrova) {
+        platform = makeDesktopPlatform();
+        platform.secrets->prefetch(Form1::secretKeysShownAtStart());
+    }
     QApplication app(argc, argv);
     if (QApplication::arguments().contains(QStringLiteral("steps")))
         return timeSteps(app, false);
@@ -177,7 +193,7 @@ int main(int argc, char *argv[])
     if (bare) {
         window = bareWindow();
     } else {
-        auto *form = new Form1(makeDesktopPlatform(), {});
+        auto *form = new Form1(kestrova ? std::move(platform) : makeDesktopPlatform(), {});
         form->Form_Load();
         window = form;
     }

@@ -58,6 +58,8 @@ public:
     Form1(Platform platform, QStringList arguments, Form1Files files = Form1Files::standard(),
           QWidget *parent = nullptr);
     ~Form1() override;
+    // The secret-store keys of what the window shows at start, to be asked for ahead.
+    static QStringList secretKeysShownAtStart();
 
     // ---- Application shell (app/) ----
     void Form_Load();

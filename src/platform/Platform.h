@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -56,6 +57,9 @@ public:
     virtual ~SecretStore() = default;
     virtual Result read(const QString &key) = 0;
     virtual Status write(const QString &key, const QString &value) = 0;
+    // Asks for these keys now; a later read of one of them takes the answer. A store that
+    // answers at once has nothing to gain from it.
+    virtual void prefetch(const QStringList &keys) { Q_UNUSED(keys); }
 };
 
 class PlayerLocator

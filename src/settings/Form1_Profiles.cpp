@@ -1,6 +1,8 @@
 // Receiver profiles and the shared streaming switches.
 #include "app/Form1.h"
 
+#include "connection/ConnectionSettings.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -176,6 +178,12 @@ void Form1::Save_My_Settings()
 
     Debug_log(QStringLiteral("End of Save Streaming settings..!"));
     Debug_log(QStringLiteral("****"));
+}
+
+QStringList Form1::secretKeysShownAtStart()
+{
+    // The first profile is shown at start.
+    return {profileKey(QStringLiteral("DB Password"), 1), profileKey(ConnectionKeys::StreamPassword, 1)};
 }
 
 void Form1::loadProfilePassword(int profile)

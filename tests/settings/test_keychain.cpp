@@ -54,6 +54,7 @@ class TestKeychain : public QObject
 
 private slots:
     void realStore_keepsPasswordsOutOfTheSettingsFile();
+    void realStore_readAheadIsNeverStale();
     void noSessionBus_isUnavailableQuickly();
     void sessionBusReachable_data();
     void sessionBusReachable();
@@ -99,6 +100,61 @@ void TestKeychain::realStore_keepsPasswordsOutOfTheSettingsFile()
     next.Combo14_Click();
     QCOMPARE(next.Text5->text(), QStringLiteral("s3cret-of-three"));
     QVERIFY(next.Notice->isHidden());
+}
+
+void TestKeychain::realStore_readAheadIsNeverStale()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QFAIL("run through with-keyring.sh: no session bus");
+    const QString service = QStringLiteral("Kestrova-ahead-%1").arg(QCoreApplication::applicationPid());
+    const QString key = QStringLiteral("DB Password");
+    KeychainSecretStore other(service);
+    QCOMPARE(other.write(key, QStringLiteral("first")), SecretStore::Status::Ok);
+
+    {
+        // Read ahead, then written: the read gives what was written.
+        KeychainSecretStore store(service);
+        store.prefetch({key});
+        QCOMPARE(store.write(key, QStringLiteral("second")), SecretStore::Status::Ok);
+        QCOMPARE(store.read(key).value, QStringLiteral("second"));
+    }
+    {
+        // Read ahead: the answer serves the reads of one piece of work, not what comes after
+        // the program waited for events (by then another program may have changed it).
+        KeychainSecretStore store(service);
+        store.prefetch({key, QStringLiteral("DB Stream Password")});
+        QCOMPARE(store.read(key).value, QStringLiteral("second"));
+        QCOMPARE(other.write(key, QStringLiteral("third")), SecretStore::Status::Ok);
+        QTest::qWait(1);
+        QCOMPARE(store.read(key).value, QStringLiteral("third"));
+        QCOMPARE(store.read(QStringLiteral("DB Stream Password")).status, SecretStore::Status::NotFound);
+    }
+    {
+        // A store that goes while its question is out; a late answer finds no dead store.
+        KeychainSecretStore store(service);
+        store.prefetch({key});
+    }
+    QTest::qWait(200);
+
+    // The window shows the first profile's password, asked for ahead, and saves a new one.
+    TestDesktop desktop;
+    auto windowPlatform = [&] {
+        Platform p = desktop.platform();
+        p.secrets = std::make_unique<KeychainSecretStore>(service);
+        return p;
+    };
+    {
+        Form1 window(windowPlatform(), {}, desktop.files());
+        window.Form_Load();
+        QCOMPARE(window.Text5->text(), QStringLiteral("third"));
+        window.Text5->selectAll();
+        QTest::keyClicks(window.Text5, QStringLiteral("fourth"));
+        window.Command10_Click();
+    }
+    Form1 next(windowPlatform(), {}, desktop.files());
+    next.Form_Load();
+    QCOMPARE(next.Text5->text(), QStringLiteral("fourth"));
+    QCOMPARE(other.read(key).value, QStringLiteral("fourth"));
 }
 
 void TestKeychain::noSessionBus_isUnavailableQuickly()
