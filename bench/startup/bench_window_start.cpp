@@ -24,8 +24,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <cstring>
-
 namespace {
 QMainWindow *bareWindow()
 {
@@ -176,13 +174,6 @@ int timeSteps(QApplication &app, bool bare)
 
 int main(int argc, char *argv[])
 {
-    // As the program does: the passwords shown at start are asked for before the toolkit is up.
-    const bool kestrova = argc > 1 && std::strcmp(argv[1], "kestrova") == 0;
-    Platform platform;
-    if (kestrova) {
-        platform = makeDesktopPlatform();
-        platform.secrets->prefetch(Form1::secretKeysShownAtStart());
-    }
     QApplication app(argc, argv);
     if (QApplication::arguments().contains(QStringLiteral("steps")))
         return timeSteps(app, false);
@@ -193,7 +184,7 @@ int main(int argc, char *argv[])
     if (bare) {
         window = bareWindow();
     } else {
-        auto *form = new Form1(kestrova ? std::move(platform) : makeDesktopPlatform(), {});
+        auto *form = new Form1(makeDesktopPlatform(), {});
         form->Form_Load();
         window = form;
     }

@@ -23,8 +23,8 @@ Form1::Form1(Platform platform, QStringList arguments, Form1Files files, QWidget
       m_files(std::move(files)), m_log(m_files.debugLogFile), m_settings(m_files.settingsFile)
 {
     setObjectName(QStringLiteral("Form1"));
-    // The store's first answer takes a while; the passwords shown at start are asked for while
-    // the window is made (main asks even earlier; asking twice costs nothing).
+    // The secret store's first answer takes a while (its session is opened and keyed): the
+    // passwords shown at start are asked for now and come while the window is made.
     m_platform.secrets->prefetch(secretKeysShownAtStart());
     createControls();
     layoutControls();

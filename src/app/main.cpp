@@ -39,17 +39,12 @@ int main(int argc, char *argv[])
         return status;
     MemoryRelease::useOneHeap();
 
-    // The secret store's first answer takes a while (a session is opened and keyed): it is asked
-    // for the passwords shown at start before the toolkit is set up, and answers meanwhile.
-    Platform platform = makeDesktopPlatform();
-    platform.secrets->prefetch(Form1::secretKeysShownAtStart());
-
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    Form1 window(std::move(platform), arguments);
+    Form1 window(makeDesktopPlatform(), arguments);
     window.Form_Load();
     window.show();
     return app.exec();
