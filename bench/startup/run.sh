@@ -44,14 +44,35 @@ medians() {
     }'
 }
 
-# One side of the comparison: hyperfine, then the steps of STEPS starts of each window, all on
-# one private X server.
+# Starts of the two windows taken in turns, so that a busy moment of the machine falls on both:
+# the medians and the median of the round-by-round ratios.
+in_turns() {
+  local i a b c
+  for i in $(seq 3); do "$1" bare; "$1" kestrova; done 2>/dev/null
+  for i in $(seq "${RUNS:-40}"); do
+    a=$(date +%s%N); "$1" bare 2>/dev/null; b=$(date +%s%N); "$1" kestrova 2>/dev/null; c=$(date +%s%N)
+    echo "$(( (b - a) / 1000 )) $(( (c - b) / 1000 ))"
+  done | awk '
+    function median(a, n,   r, k, t) {
+      for (r = 2; r <= n; ++r) for (k = r; k > 1 && a[k - 1] > a[k]; --k) { t = a[k]; a[k] = a[k - 1]; a[k - 1] = t }
+      return (a[int((n + 1) / 2)] + a[int((n + 2) / 2)]) / 2
+    }
+    { bare[NR] = $1; ours[NR] = $2; ratio[NR] = $2 / $1 }
+    END {
+      b = median(bare, NR); o = median(ours, NR)
+      printf "in turns (%d rounds): bare %.1f ms, kestrova %.1f ms: %.2fx by medians, %.2fx round by round (median)\n", NR, b / 1000, o / 1000, o / b, median(ratio, NR)
+    }'
+}
+
+# One side of the comparison: hyperfine, the two windows in turns, then the steps of STEPS
+# starts of each window, all on one private X server.
 measure() {
-  xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$(declare -f medians)"'
+  xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$(declare -f medians in_turns)"'
     hyperfine -N --warmup 5 --runs "${RUNS:-40}" --export-markdown "$1" \
       -n bare "$2 bare" -n kestrova "$2 kestrova" >/dev/null
     cat "$1"
     echo
+    in_turns "$2"
     for i in $(seq "${STEPS:-21}"); do "$2" steps; done 2>/dev/null | medians "kestrova, inside the process"
     for i in $(seq "${STEPS:-21}"); do "$2" bare-steps; done 2>/dev/null | medians "bare, inside the process"
   ' sh "$tmp/result.md" "$bin" 2>&1 | grep -v propagateSizeHints
@@ -62,4 +83,4 @@ echo "## Without a session bus"
 echo "bus daemons left running by this side: $(end_marked) (the toolkit's accessibility bridge on X launches one per display, for the bare window too)"
 echo
 echo "## With a session bus and an unlocked secret store"
-tests/settings/with-keyring.sh bash -c "$(declare -f medians measure); tmp=$tmp bin=$bin; measure"
+tests/settings/with-keyring.sh bash -c "$(declare -f medians in_turns measure); tmp=$tmp bin=$bin; measure"
