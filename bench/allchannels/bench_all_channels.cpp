@@ -77,6 +77,9 @@ void measure(bool onePage, int runs)
         channels = window->AllChannelsList->list()->count();
         if (channels < 12000)
             qFatal("the list holds %d channels", int(channels));
+        // The list is written to its file behind the shown list; the next round removes it.
+        if (!QTest::qWaitFor([&] { return QFile::exists(savedList); }, 5000))
+            qFatal("the list was not saved");
         if (run > 0) {
             fetchMs << fetched;
             windowMs << shown;

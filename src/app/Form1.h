@@ -27,6 +27,7 @@ class HttpTransfer;
 class ListBox;
 class ChannelSearchField;
 class AllChannelsPanel;
+class AllChannelsSaver;
 class QStackedWidget;
 class ProgrammeGuide;
 class TimersTab;
@@ -247,6 +248,7 @@ private:
     void refreshAllChannelsAfterFill();
     QString allChannelsFile(const QString &firmware) const;
     HttpTransfer *m_allChannelsRequests = nullptr;
+    AllChannelsSaver *m_allChannelsSaver = nullptr;
     quint64 m_allChannelsRead = 0; // the newest reading; an older one's answer is dropped
     void createRecordingsControls(); // recordings/Form1_Recordings.cpp
     void playRecording(const QString &pathAndQuery);

@@ -47,6 +47,22 @@ void TextColumn::append(const TextColumn &texts)
         appendEnd(offset + end);
 }
 
+void TextColumn::append(const TextColumn &texts, qsizetype first, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    if (first == 0 && count == texts.size()) {
+        append(texts);
+        return;
+    }
+    const qsizetype from = first == 0 ? 0 : texts.m_ends.at(first - 1);
+    const qsizetype offset = m_text.size() - from;
+    m_text.append(QStringView(texts.m_text).sliced(from, texts.m_ends.at(first + count - 1) - from));
+    m_ends.reserve(m_ends.size() + count);
+    for (qsizetype i = first; i < first + count; ++i)
+        appendEnd(offset + texts.m_ends.at(i));
+}
+
 void TextColumn::appendEnd(qsizetype end)
 {
     Q_ASSERT(end <= std::numeric_limits<qint32>::max());

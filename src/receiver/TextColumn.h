@@ -26,6 +26,8 @@ public:
 
     void append(QStringView text);
     void append(const TextColumn &texts);
+    // Texts [first, first + count) of another column, copied in one piece.
+    void append(const TextColumn &texts, qsizetype first, qsizetype count);
     TextColumn &operator<<(QStringView text)
     {
         append(text);

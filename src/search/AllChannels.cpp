@@ -33,14 +33,22 @@ void AllChannels::addBouquet(const QString &bouquetName, const ListColumns &entr
 {
     const int bouquet = int(m_bouquets.size());
     m_bouquets.append(bouquetName);
-    for (qsizetype row = 0; row < entries.references.size(); ++row) {
+    // The channels between markers go over in one piece each.
+    const qsizetype rows = qMin(entries.references.size(), entries.names.size());
+    qsizetype first = 0;
+    auto takeRun = [&](qsizetype end) {
+        m_names.append(entries.names, first, end - first);
+        m_references.append(entries.references, first, end - first);
+        m_bouquetOf.insert(m_bouquetOf.size(), end - first, bouquet);
+    };
+    for (qsizetype row = 0; row < rows; ++row) {
         const QStringView reference = entries.references.at(row);
-        if (reference.isEmpty() || E2Lists::isMarker(reference))
-            continue;
-        m_names.append(entries.names.value(row));
-        m_references.append(reference);
-        m_bouquetOf.append(bouquet);
+        if (reference.isEmpty() || E2Lists::isMarker(reference)) {
+            takeRun(row);
+            first = row + 1;
+        }
     }
+    takeRun(rows);
 }
 
 namespace AllChannelsFile {

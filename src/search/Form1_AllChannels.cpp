@@ -5,6 +5,7 @@
 #include "app/ListBox.h"
 #include "search/AllChannelsLoader.h"
 #include "search/AllChannelsPanel.h"
+#include "search/AllChannelsSaver.h"
 #include "search/ChannelSearchField.h"
 
 #include "receiver/HttpTransfer.h"
@@ -37,6 +38,15 @@ void Form1::createAllChannelsControls()
 {
     m_allChannelsRequests = new HttpTransfer(this);
     m_allChannelsRequests->setTlsTrust(&m_tlsTrust);
+    m_allChannelsSaver = new AllChannelsSaver(this);
+    connect(m_allChannelsSaver, &AllChannelsSaver::finished, this,
+            [this](quint64 reading, const QString &failure) {
+                if (failure.isEmpty() || reading != m_allChannelsRead)
+                    return;
+                AllChannelsList->setStatus(AllChannelsList->status() +
+                                           QStringLiteral(" The list could not be saved (") +
+                                           failure + QStringLiteral(")."));
+            });
     connect(SearchScope, &QComboBox::currentIndexChanged, this, &Form1::showSearchScope);
     connect(AllChannelsList, &AllChannelsPanel::channelChosen, this, &Form1::playChannel);
     // Another firmware type has a list of its own.
@@ -141,11 +151,8 @@ void Form1::readAllChannels()
     }
 
     Debug_log(QStringLiteral("All bouquets: ") + summary(result.channels));
-    QString status = summary(result.channels);
-    QString failure;
-    if (!AllChannelsFile::save(allChannelsFile(firmware), result.channels, &failure))
-        status += QStringLiteral(" The list could not be saved (") + failure +
-                  QStringLiteral(").");
+    // Shown first, then written to its file behind it.
+    m_allChannelsSaver->save(allChannelsFile(firmware), result.channels, reading);
+    AllChannelsList->setStatus(summary(result.channels));
     AllChannelsList->setChannels(std::move(result.channels), firmware);
-    AllChannelsList->setStatus(status);
 }

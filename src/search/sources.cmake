@@ -6,5 +6,6 @@ set(search_CORE_SOURCES
 set(search_GUI_SOURCES
   ChannelSearchField.h ChannelSearchField.cpp
   AllChannelsPanel.h AllChannelsPanel.cpp
+  AllChannelsSaver.h AllChannelsSaver.cpp
   Form1_AllChannels.cpp
 )

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStackedWidget>
 
@@ -129,7 +130,7 @@ private slots:
         chooseAllBouquets(*rig.window);
         QCOMPARE(rig.window->AllChannelsList->channels().size(), 7);
         const QString file = rig.desktop.files().cacheFolder + QStringLiteral("/all_ch_e2.lst");
-        QVERIFY(QFileInfo::exists(file));
+        QTRY_VERIFY(QFileInfo::exists(file)); // written behind the shown list
 
         rig.reopen();
         Form1 &w = *rig.window;
@@ -158,6 +159,27 @@ private slots:
         rig.reopen();
         chooseAllBouquets(*rig.window);
         QCOMPARE(rig.window->AllChannelsList->channels().size(), 8);
+    }
+
+    // The list is shown before it is written; a file that cannot be written is said in the
+    // list's line, and the list stays usable.
+    void aListThatCannotBeSavedIsTold()
+    {
+        ReceiverWindow rig;
+        rig.open(enigma2Scenario());
+        if (QTest::currentTestFailed())
+            return;
+        // A folder where the file should go: no file can be put in its place.
+        QVERIFY(QDir().mkpath(rig.desktop.files().cacheFolder + QStringLiteral("/all_ch_e2.lst")));
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        chooseAllBouquets(w);
+        QCOMPARE(w.AllChannelsList->channels().size(), 7);
+        QTRY_VERIFY(w.AllChannelsList->status().startsWith(
+            QStringLiteral("7 channels in 3 bouquets. The list could not be saved (")));
+        w.ChannelSearch->setFocus();
+        typeKeys(w.ChannelSearch, QStringLiteral("ert"));
+        QCOMPARE(rig.visibleItems(w.AllChannelsList->list()).size(), 1);
     }
 
     // A receiver gone before the list is read: the window says so and stays usable; a list
