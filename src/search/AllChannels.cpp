@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <string_view>
 
 QString AllChannels::bouquet(qsizetype row) const
 {
@@ -134,28 +135,34 @@ namespace E2AllServices {
 
 std::optional<AllChannels> read(QByteArrayView page)
 {
-    constexpr QByteArrayView ListStart("<e2servicelistrecursive>");
+    // Searched for with the standard library's search, which finds these several times faster
+    // in a page of megabytes than QByteArrayView::indexOf.
+    auto indexOf = [](QByteArrayView text, std::string_view what, qsizetype from = 0) {
+        const size_t at = std::string_view(text.data(), size_t(text.size())).find(what, size_t(from));
+        return at == std::string_view::npos ? qsizetype(-1) : qsizetype(at);
+    };
+    constexpr std::string_view ListStart("<e2servicelistrecursive>");
     constexpr QByteArrayView ListEnd("</e2servicelistrecursive>");
-    constexpr QByteArrayView BouquetStart("<e2bouquet>");
-    constexpr QByteArrayView ServicesStart("<e2servicelist>");
-    const qsizetype start = page.indexOf(ListStart);
+    constexpr std::string_view BouquetStart("<e2bouquet>");
+    constexpr std::string_view ServicesStart("<e2servicelist>");
+    const qsizetype start = indexOf(page, ListStart);
     const qsizetype end = page.lastIndexOf(ListEnd);
     if (start < 0 || end < start)
         return std::nullopt;
 
     QByteArray unquoted;
-    if (page.contains("&quot;")) {
+    if (indexOf(page, "&quot;") >= 0) {
         // "&amp;quot;" does not hold "&quot;": this undoes only the entity.
         unquoted = page.toByteArray().replace("&quot;", "\"");
         page = unquoted;
     }
 
     AllChannels channels;
-    qsizetype at = page.indexOf(BouquetStart, start);
+    qsizetype at = indexOf(page, BouquetStart, start);
     while (at >= 0) {
-        qsizetype next = page.indexOf(BouquetStart, at + BouquetStart.size());
+        qsizetype next = indexOf(page, BouquetStart, at + qsizetype(BouquetStart.size()));
         const QByteArrayView bouquet = page.sliced(at, (next < 0 ? page.size() : next) - at);
-        const qsizetype services = bouquet.indexOf(ServicesStart);
+        const qsizetype services = indexOf(bouquet, ServicesStart);
         const ListColumns header =
             E2Lists::channels(services < 0 ? bouquet : bouquet.first(services));
         const ListColumns entries =

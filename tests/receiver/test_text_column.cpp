@@ -61,6 +61,19 @@ private slots:
                               QString(), QStringLiteral("dd")}));
         QCOMPARE(tail.toStringList(),
                  (QStringList{QStringLiteral("c"), QString(), QStringLiteral("dd")}));
+
+        // A run of another column's texts: from its start, its middle, to its end, none.
+        TextColumn runs{QStringLiteral("x")};
+        runs.append(tail, 0, 1);
+        runs.append(tail, 1, 2);
+        runs.append(tail, 2, 1);
+        runs.append(tail, 1, 0);
+        QCOMPARE(runs.toStringList(),
+                 (QStringList{QStringLiteral("x"), QStringLiteral("c"), QString(),
+                              QStringLiteral("dd"), QStringLiteral("dd")}));
+        TextColumn whole;
+        whole.append(tail, 0, tail.size());
+        QVERIFY(whole == tail);
     }
 
     // The window hands its lists around by value: changing one copy never shows in another.

@@ -248,6 +248,16 @@ private slots:
             << head + "<e2servicelistrecursive>\n" + favourites + empty + last +
                    "</e2servicelistrecursive>\n"
             << all;
+        const QByteArray marker = service("1:64:2:0:0:0:0:0:0:0::-- more --", "-- more --");
+        QTest::newRow("markers first, together, last")
+            << head + "<e2servicelistrecursive>\n" +
+                   bouquet("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.radio.tv\" ORDER BY bouquet",
+                           "Radio",
+                           marker + service("1:0:2:1:1:1:C00000:0:0:0:", "One") + marker + marker +
+                               service("1:0:2:2:1:1:C00000:0:0:0:", "Two") + marker) +
+                   "</e2servicelistrecursive>\n"
+            << QStringList{"One | Radio | 1%3A0%3A2%3A1%3A1%3A1%3AC00000%3A0%3A0%3A0%3A",
+                           "Two | Radio | 1%3A0%3A2%3A2%3A1%3A1%3AC00000%3A0%3A0%3A0%3A"};
         QTest::newRow("no bouquets") << head + "<e2servicelistrecursive>\n</e2servicelistrecursive>"
                                      << QStringList{};
         QTest::newRow("cut short")
