@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,8 +17,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -60,8 +64,21 @@ QCheckBox *checkBox(const char *name, const QString &caption, const QString &too
 PickComboBox *comboBox(const char *name)
 {
     auto *c = named(new PickComboBox, name);
-    c->setEditable(true);
-    c->setCompleter(nullptr);
+    // What setEditable(true) does, with one difference: the line edit comes with a completer of
+    // its own, which keeps the combo box from making its default one over its list (typed
+    // values are never completed, and that completer was 40% of making the box).
+    auto *edit = new QLineEdit(c);
+    QPointer<QCompleter> placeholder = new QCompleter(edit);
+    edit->setCompleter(placeholder);
+    edit->setPalette(c->palette());
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    option.editable = true;
+    if (c->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, c))
+        c->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    c->setLineEdit(edit);
+    c->setCompleter(nullptr); // the box deletes a completer it is given in place of its own
+    delete placeholder.data();
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(6);
