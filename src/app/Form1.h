@@ -4,7 +4,7 @@
 #include "app/PickComboBox.h"
 #include "platform/Platform.h"
 #include "platform/PlaylistFiles.h"
-#include "receiver/TextColumn.h"
+#include "receiver/CompactTextColumn.h"
 #include "receiver/TlsTrust.h"
 #include "settings/SettingsStore.h"
 
@@ -166,7 +166,7 @@ public:
     // Values the user never sees: PIDs, the player's folder, the hidden reference lists.
     QString Label1, Label2, Label3, Label4;
     QStringList List1;
-    TextColumn List3; // thousands of channel references
+    CompactTextColumn List3; // thousands of channel references
 
     // ---- Controls ----
     QLabel *Label10, *Label11;

@@ -21,7 +21,7 @@ const QString PasswordPlaceholder = QStringLiteral("Password_removed");
 QString Form1::channelNameOf(const QString &reference) const
 {
     for (qsizetype i = 0; i < List3.size(); ++i)
-        if (List3.at(i) == reference)
+        if (List3.equals(i, reference))
             return List4->text(int(i));
     return StatusBar1Panel(2)->text();
 }

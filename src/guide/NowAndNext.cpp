@@ -21,7 +21,7 @@ QHash<QString, const ProgrammeEvent *> byReference(const QList<ProgrammeEvent> &
 
 } // namespace
 
-NowAndNext::NowAndNext(const TextColumn &references, const QList<ProgrammeEvent> &now,
+NowAndNext::NowAndNext(const CompactTextColumn &references, const QList<ProgrammeEvent> &now,
                        const QList<ProgrammeEvent> &next, qint64 nowSeconds)
     : m_nowSeconds(nowSeconds)
 {
@@ -29,7 +29,7 @@ NowAndNext::NowAndNext(const TextColumn &references, const QList<ProgrammeEvent>
     const QHash<QString, const ProgrammeEvent *> coming = byReference(next);
     m_now.reserve(references.size());
     m_next.reserve(references.size());
-    auto keep = [](const ProgrammeEvent *e, QList<Times> &times, TextColumn &titles) {
+    auto keep = [](const ProgrammeEvent *e, QList<Times> &times, CompactTextColumn &titles) {
         times << (e ? Times{e->start, e->durationSeconds} : Times{});
         titles << (e ? QStringView(e->title) : QStringView());
     };
@@ -68,8 +68,8 @@ QString NowAndNext::toolTip(int row) const
     };
     QStringList tip;
     if (m_now.at(row).durationSeconds != Times::None)
-        tip << line(QStringLiteral("Now: "), m_now.at(row), m_nowTitles.at(row));
+        tip << line(QStringLiteral("Now: "), m_now.at(row), m_nowTitles.value(row));
     if (m_next.at(row).durationSeconds != Times::None)
-        tip << line(QStringLiteral("Next: "), m_next.at(row), m_nextTitles.at(row));
+        tip << line(QStringLiteral("Next: "), m_next.at(row), m_nextTitles.value(row));
     return tip.join(QLatin1Char('\n'));
 }

@@ -3,7 +3,7 @@
 #include "app/ListBox.h"
 #include "guide/EventList.h"
 
-#include "receiver/TextColumn.h"
+#include "receiver/CompactTextColumn.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +21,7 @@ public:
     // `references` as the channel list keeps them (":" written "%3A"); how far along each
     // programme is, as at `nowSeconds`. Entries the lists do not name, or name without
     // programme, get no title and no tool tip.
-    NowAndNext(const TextColumn &references, const QList<ProgrammeEvent> &now,
+    NowAndNext(const CompactTextColumn &references, const QList<ProgrammeEvent> &now,
                const QList<ProgrammeEvent> &next, qint64 nowSeconds);
 
     qsizetype size() const override { return m_nowTitles.size(); }
@@ -40,5 +40,5 @@ private:
     };
     qint64 m_nowSeconds;
     QList<Times> m_now, m_next;
-    TextColumn m_nowTitles, m_nextTitles;
+    CompactTextColumn m_nowTitles, m_nextTitles;
 };

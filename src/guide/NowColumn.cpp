@@ -29,7 +29,7 @@ NowColumn::NowColumn(ListBox *list, QObject *parent)
     connect(m_list, &ListBox::entriesChanged, this, &NowColumn::abandon);
 }
 
-void NowColumn::refresh(const QUrl &nowUrl, const QUrl &nextUrl, const TextColumn &references)
+void NowColumn::refresh(const QUrl &nowUrl, const QUrl &nextUrl, const CompactTextColumn &references)
 {
     abandon();
     m_references = references;

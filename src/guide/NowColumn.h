@@ -1,7 +1,7 @@
 #pragma once
 
 #include "guide/EventList.h"
-#include "receiver/TextColumn.h"
+#include "receiver/CompactTextColumn.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,7 +28,7 @@ public:
 
     // `nowUrl` and `nextUrl` are the bouquet's two programme pages; `references` the list's
     // entries' references, in order.
-    void refresh(const QUrl &nowUrl, const QUrl &nextUrl, const TextColumn &references);
+    void refresh(const QUrl &nowUrl, const QUrl &nextUrl, const CompactTextColumn &references);
     // Drops what is asked and shown.
     void clear();
     // Over HTTPS, a certificate the system does not trust is accepted when it is the one the
@@ -56,5 +56,5 @@ private:
     const TlsTrust *m_trust = nullptr;
     Page m_now, m_next;
     QTimer *m_release; // gives back the memory of reading the pages once the window is at rest
-    TextColumn m_references;
+    CompactTextColumn m_references;
 };

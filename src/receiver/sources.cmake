@@ -7,6 +7,7 @@ set(receiver_CORE_SOURCES
   ListEntry.h
   NoticeKinds.h
   TextColumn.h TextColumn.cpp
+  CompactTextColumn.h CompactTextColumn.cpp
   E2Lists.h E2Lists.cpp
   E1Lists.h E1Lists.cpp
   ServiceInfo.h ServiceInfo.cpp

@@ -1,4 +1,5 @@
 // Texts kept in one buffer: what goes in comes out, and copies stay independent.
+#include "receiver/CompactTextColumn.h"
 #include "receiver/TextColumn.h"
 
 #include <QTest>
@@ -94,6 +95,49 @@ private slots:
                                                    QStringLiteral("three"), QStringLiteral("4")}));
         QVERIFY(original.isEmpty());
         QVERIFY(!(copy == shared));
+    }
+
+    // One byte a character while every text allows it: texts come back as they went, before
+    // and after the first that does not (which turns the whole column to UTF-16).
+    void compactColumnKeepsEveryText_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("references") << QStringList{"1%3A0%3A19%3A2B66%3A3F3%3A1%3AC00000%3A0%3A0%3A0%3A",
+                                                   "", "1%3A64%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A0%3A%3A--"};
+        QTest::newRow("Latin-1 beyond ASCII") << QStringList{"Sport am Abend", "Fußball & mehr", "ÿ"};
+        QTest::newRow("a wide text last") << QStringList{"ZDF", "", "БНТ 2"};
+        QTest::newRow("a wide text first, narrow after")
+            << QStringList{"€ uro", "ARD", "été"};
+        QTest::newRow("beyond the basic plane") << QStringList{"a", "📺 TV", "b"};
+    }
+    void compactColumnKeepsEveryText()
+    {
+        QFETCH(QStringList, texts);
+        CompactTextColumn column;
+        TextColumn wide;
+        for (const QString &text : texts) {
+            column << text;
+            wide << text;
+        }
+        QCOMPARE(column.toStringList(), texts);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QCOMPARE(column.value(i), texts.at(i));
+            QVERIFY(column.equals(i, texts.at(i)));
+            QVERIFY(!column.equals(i, QString(texts.at(i) + QLatin1Char('x'))));
+        }
+        QCOMPARE(column.value(texts.size()), QString());
+        QVERIFY(!column.equals(-1, QString()));
+
+        CompactTextColumn fromColumn{QStringLiteral("kept")};
+        fromColumn.append(wide);
+        QCOMPARE(fromColumn.toStringList(), QStringList{QStringLiteral("kept")} + texts);
+
+        // Cleared, it starts narrow again and keeps nothing of before.
+        column.clear();
+        QVERIFY(column.isEmpty());
+        column << QStringLiteral("café");
+        column.squeeze();
+        QCOMPARE(column.toStringList(), QStringList{QStringLiteral("café")});
     }
 };
 
