@@ -57,9 +57,23 @@ void CompactTextColumn::append(QStringView text)
 
 void CompactTextColumn::append(const TextColumn &texts)
 {
+    // All texts in one piece: one check and one copy over the whole buffer, not one per text.
+    if (texts.isEmpty())
+        return;
+    const QStringView all = QStringView(texts.m_text).first(texts.m_ends.last());
+    if (!m_wide && !QtPrivate::isLatin1(all))
+        widen();
+    const qsizetype offset = m_wide ? m_text.size() : m_latin1.size();
+    if (m_wide) {
+        m_text.append(all);
+    } else if (m_latin1.isEmpty()) {
+        m_latin1 = all.toLatin1(); // Qt's vectorised narrowing
+    } else {
+        m_latin1.append(all.toLatin1());
+    }
     m_ends.reserve(m_ends.size() + texts.size());
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        append(texts.at(i));
+    for (const qint32 end : texts.m_ends)
+        m_ends.append(qint32(offset + end));
 }
 
 void CompactTextColumn::widen()

@@ -49,6 +49,7 @@ public:
     }
 
 private:
+    friend class CompactTextColumn; // takes a whole column over in one piece
     void appendEnd(qsizetype end);
 
     QString m_text;
