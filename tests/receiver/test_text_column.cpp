@@ -128,9 +128,15 @@ private slots:
         QCOMPARE(column.value(texts.size()), QString());
         QVERIFY(!column.equals(-1, QString()));
 
-        CompactTextColumn fromColumn{QStringLiteral("kept")};
+        // A whole column taken over, into an empty one and behind texts kept before.
+        CompactTextColumn fromColumn;
         fromColumn.append(wide);
-        QCOMPARE(fromColumn.toStringList(), QStringList{QStringLiteral("kept")} + texts);
+        fromColumn.append(TextColumn());
+        QCOMPARE(fromColumn.toStringList(), texts);
+        CompactTextColumn behind{QStringLiteral("kept")};
+        behind.append(wide);
+        behind.append(wide);
+        QCOMPARE(behind.toStringList(), QStringList{QStringLiteral("kept")} + texts + texts);
 
         // Cleared, it starts narrow again and keeps nothing of before.
         column.clear();
