@@ -46,6 +46,14 @@ private:
     QByteArray m_old;
 };
 
+// The test desktop with the real secret store under `service`.
+Platform platformWithStore(TestDesktop &desktop, const QString &service)
+{
+    Platform p = desktop.platform();
+    p.secrets = std::make_unique<KeychainSecretStore>(service);
+    return p;
+}
+
 } // namespace
 
 class TestKeychain : public QObject
@@ -75,11 +83,7 @@ void TestKeychain::realStore_keepsPasswordsOutOfTheSettingsFile()
 
     // The window with the real store: saved, read back by the next run, never in the file.
     TestDesktop desktop;
-    auto windowPlatform = [&] {
-        Platform p = desktop.platform();
-        p.secrets = std::make_unique<KeychainSecretStore>(service);
-        return p;
-    };
+    auto windowPlatform = [&] { return platformWithStore(desktop, service); };
     {
         Form1 window(windowPlatform(), {}, desktop.files());
         window.Form_Load();
@@ -138,11 +142,7 @@ void TestKeychain::realStore_readAheadIsNeverStale()
 
     // The window shows the first profile's password, asked for ahead, and saves a new one.
     TestDesktop desktop;
-    auto windowPlatform = [&] {
-        Platform p = desktop.platform();
-        p.secrets = std::make_unique<KeychainSecretStore>(service);
-        return p;
-    };
+    auto windowPlatform = [&] { return platformWithStore(desktop, service); };
     {
         Form1 window(windowPlatform(), {}, desktop.files());
         window.Form_Load();
