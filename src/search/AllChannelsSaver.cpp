@@ -7,7 +7,7 @@ AllChannelsSaver::AllChannelsSaver(QObject *parent) : QObject(parent)
 
 AllChannelsSaver::~AllChannelsSaver()
 {
-    waitForDone();
+    m_writer.waitForDone();
 }
 
 void AllChannelsSaver::save(const QString &path, const AllChannels &channels, quint64 token)
@@ -20,9 +20,4 @@ void AllChannelsSaver::save(const QString &path, const AllChannels &channels, qu
         QMetaObject::invokeMethod(this, [this, token, failure] { emit finished(token, failure); },
                                   Qt::QueuedConnection);
     });
-}
-
-void AllChannelsSaver::waitForDone()
-{
-    m_writer.waitForDone();
 }

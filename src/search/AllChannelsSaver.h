@@ -19,7 +19,6 @@ public:
 
     // Returns at once; `finished` follows with the same `token`.
     void save(const QString &path, const AllChannels &channels, quint64 token);
-    void waitForDone();
 
 signals:
     // `failure` is empty when the file was written.
