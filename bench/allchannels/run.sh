@@ -3,12 +3,7 @@
 # against plain fetches of the same pages with Qt's client in the same process: from a receiver
 # that gives them in one page, and from one that is asked bouquet by bouquet.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${KESTROVA_BUILD_DIR:-build}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bench_all_channels receiver-sim >/dev/null
-tmp=$(mktemp -d)
-cleanup() { rm -rf "$tmp"; }
-trap cleanup EXIT
-export XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
+source "$(dirname "$0")/../support/prelude.sh"
+bench_build bench_all_channels receiver-sim
+bench_private_folders
 "$build/bin/bench_all_channels" "${RUNS:-21}" 2>/dev/null

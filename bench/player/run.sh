@@ -4,11 +4,7 @@
 # same requests fetched with a plain client. RUNS channel clicks per firmware type (5 s each),
 # four times as many "Start Streaming" presses.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${KESTROVA_BUILD_DIR:-build}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bench_player_start receiver-sim >/dev/null
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
+source "$(dirname "$0")/../support/prelude.sh"
+bench_build bench_player_start receiver-sim
+bench_private_folders
 "$build/bin/bench_player_start" "$build/bin/receiver-sim" "${RUNS:-5}"

@@ -3,15 +3,10 @@
 # bouquet from the click to the filled list against plain HTTP fetches of the same page (Qt's
 # client in the same process, and curl when it is installed).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${KESTROVA_BUILD_DIR:-build}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bench_receiver_lists receiver-sim >/dev/null
+source "$(dirname "$0")/../support/prelude.sh"
+bench_build bench_receiver_lists receiver-sim
 command -v curl >/dev/null || apt-get install -y -qq curl >/dev/null
-tmp=$(mktemp -d)
-cleanup() { rm -rf "$tmp"; }
-trap cleanup EXIT
-export XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
+bench_private_folders
 channels=${CHANNELS:-10000}
 
 echo "## Page readers against page size"

@@ -5,10 +5,8 @@
 # the copy for the recording and for one a quarter of its size: flat, as the file is streamed,
 # never held. MB sets the size (default 400, in 10^6 bytes).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${KESTROVA_BUILD_DIR:-build}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bench_recording_copy receiver-sim >/dev/null
+source "$(dirname "$0")/../support/prelude.sh"
+bench_build bench_recording_copy receiver-sim
 command -v curl >/dev/null && [ -x /usr/bin/time ] || bash scripts/setup.sh >/dev/null
 
 mb=${MB:-400}

@@ -8,10 +8,8 @@
 # Like a desktop without a session bus: a display (a private X server) but no bus address, so
 # anything that would launch a bus daemon of its own shows up among the processes left.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${KESTROVA_BUILD_DIR:-build}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target soak_window soak_player receiver-sim >/dev/null
+source "$(dirname "$0")/../support/prelude.sh"
+bench_build soak_window soak_player receiver-sim
 command -v xvfb-run >/dev/null || bash scripts/setup.sh >/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -5,10 +5,8 @@
 # an unlocked gnome-keyring, so the passwords come from a real secret store). Then, for each,
 # where the real window's time goes inside the process (median of STEPS starts, milliseconds).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${KESTROVA_BUILD_DIR:-build}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bench_window_start >/dev/null
+source "$(dirname "$0")/../support/prelude.sh"
+bench_build bench_window_start
 command -v hyperfine >/dev/null || apt-get install -y -qq hyperfine >/dev/null
 command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null || bash scripts/setup.sh >/dev/null
 bin=$(cd "$build/bin" && pwd)/bench_window_start
