@@ -11,11 +11,9 @@ set -euo pipefail
 source "$(dirname "$0")/../support/prelude.sh"
 bench_build soak_window soak_player receiver-sim
 command -v xvfb-run >/dev/null || bash scripts/setup.sh >/dev/null
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+bench_private_folders
 mkdir -p "$tmp/player" "$tmp/run" && chmod 700 "$tmp/run"
 ln -s "$(cd "$build/bin" && pwd)/soak_player" "$tmp/player/vlc"
-export XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
 export XDG_RUNTIME_DIR=$tmp/run
 unset DBUS_SESSION_BUS_ADDRESS
 xvfb-run -a -s "-screen 0 1024x768x24" \
