@@ -96,6 +96,7 @@ public:
     void Command2_Click();
     void List2_Click();
     void Fill_Bouquet_E2();
+    void setFillBouquetsEnabled(bool enabled);
     void Click_List_E2();
     void Fill_Bouquet_E1();
     void Click_List_E1();
@@ -304,6 +305,9 @@ private:
     QList<QLabel *> m_panels;
     QTimer *m_clockTimer = nullptr;
     bool m_closing = false;
+    // Where the keyboard focus went when "Fill Bouquets" was switched off under it.
+    bool m_fillHadFocus = false;
+    QPointer<QWidget> m_focusAwayFromFill;
     bool m_terminated = false;
     // The password field holds the default because nothing was stored, and the user has not
     // typed in it since: without a secret store such a value is not saved over a real one.

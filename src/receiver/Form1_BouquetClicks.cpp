@@ -2,7 +2,9 @@
 #include "app/Form1.h"
 #include "app/ListBox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 
 namespace {
 const QString ApplicationTitle = QStringLiteral("Kestrova");
@@ -35,6 +37,23 @@ void Form1::Command2_Click()
             "Button pressed: Fill Bouquetlist failed, because E1 or E2 Image are not selected..!"));
         Debug_log(QStringLiteral("****"));
     }
+}
+
+void Form1::setFillBouquetsEnabled(bool enabled)
+{
+    // Qt moves the keyboard focus on from a button that is switched off, to the next one
+    // ("Start Streaming"). It comes back when the button does, unless the user moved it
+    // meanwhile: Space pressed again fills the bouquets again rather than starting the player.
+    if (!enabled) {
+        m_fillHadFocus = Command2->hasFocus();
+        Command2->setEnabled(false);
+        m_focusAwayFromFill = QApplication::focusWidget();
+        return;
+    }
+    Command2->setEnabled(true);
+    if (m_fillHadFocus && QApplication::focusWidget() == m_focusAwayFromFill.data())
+        Command2->setFocus(Qt::TabFocusReason);
+    m_fillHadFocus = false;
 }
 
 void Form1::List2_Click()

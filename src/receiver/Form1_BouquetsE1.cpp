@@ -14,7 +14,7 @@ void Form1::Fill_Bouquet_E1()
 {
     Debug_log(QStringLiteral("****"));
     Debug_log(QStringLiteral("Calling Fill Bouquets E1 Image:"));
-    Command2->setEnabled(false);
+    setFillBouquetsEnabled(false);
     Debug_log(QStringLiteral("Fill Bouquet button disabled!"));
     List1.clear();
     List2->clear();
@@ -28,7 +28,7 @@ void Form1::Fill_Bouquet_E1()
         Debug_log(QStringLiteral("ERROR: Please check your settings..!"));
         Debug_log(QStringLiteral("End of Fill Bouquets E1 Image:"));
         Debug_log(QStringLiteral("****"));
-        Command2->setEnabled(true);
+        setFillBouquetsEnabled(true);
     };
 
     Inet1->Cancel();
@@ -70,7 +70,7 @@ void Form1::Fill_Bouquet_E1()
     }
     clearNotice(NoticeKind::Bouquets);
 
-    Command2->setEnabled(true);
+    setFillBouquetsEnabled(true);
     Debug_log(QStringLiteral("Fill Bouquet button enabled!"));
     Write_To_File();
     Debug_log(QStringLiteral("End of Fill Bouquets E1 Image:"));

@@ -14,7 +14,7 @@ void Form1::Fill_Bouquet_E2()
 {
     Debug_log(QStringLiteral("****"));
     Debug_log(QStringLiteral("Calling Fill Bouquets E2 Image:"));
-    Command2->setEnabled(false);
+    setFillBouquetsEnabled(false);
     Debug_log(QStringLiteral("Button Fill Bouquet disabled!"));
     List1.clear();
     List2->clear();
@@ -32,7 +32,7 @@ void Form1::Fill_Bouquet_E2()
         Debug_log(QStringLiteral("Got error in function! Check if settings are correct!"));
         Debug_log(QStringLiteral("End of Fill Bouquets E2 Image..!"));
         Debug_log(QStringLiteral("****"));
-        Command2->setEnabled(true);
+        setFillBouquetsEnabled(true);
     };
 
     Inet1->Cancel();
@@ -58,7 +58,7 @@ void Form1::Fill_Bouquet_E2()
     }
 
     clearNotice(NoticeKind::Bouquets);
-    Command2->setEnabled(true);
+    setFillBouquetsEnabled(true);
     Debug_log(QStringLiteral("Fill Bouquets button enabled!"));
     Write_To_File();
     Debug_log(QStringLiteral("End of Fill Bouquets E2 Image..!"));

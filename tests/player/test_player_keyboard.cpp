@@ -109,6 +109,12 @@ void TestPlayerKeyboard::keyboardOnly_fromFillBouquetsToThePlayer()
     QTest::keyClick(w.Command2, Qt::Key_Space);
     QTRY_COMPARE(w.List2->count(), bouquets.size());
     QVERIFY(bouquetRequests(*rig.sim).isEmpty());
+    // The button was off while it worked; the focus is back on it, not on "Start Streaming",
+    // so Space again fills the bouquets again.
+    QCOMPARE(QApplication::focusWidget(), w.Command2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(w.List2->count(), bouquets.size());
+    QCOMPARE(rig.startCount(), 0);
 
     // Into the bouquets, down to the second and back up to the first: one load, of the first.
     QVERIFY(tabTo(&w, w.List2));
