@@ -4,6 +4,7 @@
 #include "receiver/PageText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 const QString ReferenceTag = QStringLiteral("<e2servicereference>"); // 20 characters
@@ -38,39 +39,76 @@ QString valueText(QByteArrayView bytes, Value value)
     return value == Value::Name ? PageText::decodeCharacterReferences(std::move(text)) : text;
 }
 
-// Whether a byte asks for decoding ("&" for the "&amp;" pass). Most names and references are
-// ASCII without "&", text as they stand: those are widened as they are copied.
-bool needsDecoding(char byte)
+// The name's characters written at `out` as its bytes are read, where that gives what the
+// full decoding gives: ASCII, well-formed UTF-8 of two and three bytes, and "&amp;" with no ";"
+// after it that could close a reference. The end of what was written, or nullptr for a name
+// that needs the full decoding (other references, four-byte or broken UTF-8, a byte order mark).
+char16_t *decodeNameAsRead(QByteArrayView bytes, char16_t *out)
 {
-    return static_cast<unsigned char>(byte) >= 0x80 || byte == '&';
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    bool ampersand = false;
+    while (in < end) {
+        const unsigned char byte = *in;
+        if (byte < 0x80) {
+            if (byte == '&') {
+                if (end - in < 5 || std::memcmp(in, "&amp;", 5) != 0)
+                    return nullptr;
+                ampersand = true;
+                *out++ = u'&';
+                in += 5;
+                continue;
+            }
+            if (byte == ';' && ampersand)
+                return nullptr;
+            *out++ = char16_t(byte);
+            ++in;
+        } else if (byte >= 0xC2 && byte <= 0xDF) {
+            if (end - in < 2 || (in[1] & 0xC0) != 0x80)
+                return nullptr;
+            *out++ = char16_t((byte & 0x1F) << 6 | (in[1] & 0x3F));
+            in += 2;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            if (end - in < 3 || (in[1] & 0xC0) != 0x80 || (in[2] & 0xC0) != 0x80)
+                return nullptr;
+            const char16_t code =
+                char16_t((byte & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+            // Written too long, a surrogate, the byte order mark, a non-character.
+            if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF ||
+                code >= 0xFFFE)
+                return nullptr;
+            *out++ = code;
+            in += 3;
+        } else {
+            return nullptr;
+        }
+    }
+    return out;
 }
 
-void appendName(TextColumn &names, QByteArrayView bytes)
+void appendName(TextColumn::Writer &names, QByteArrayView bytes)
 {
     // Decoded text is never longer than its UTF-8 bytes (a reference is longer than the
     // character it stands for).
-    char16_t *const start = names.reserveText(bytes.size());
-    char16_t *out = start;
-    for (const char byte : bytes) {
-        if (needsDecoding(byte)) {
-            const QString text = valueText(bytes, Value::Name);
-            names.commitText(std::copy_n(text.utf16(), text.size(), start));
-            return;
-        }
-        *out++ = char16_t(byte);
+    char16_t *const start = names.reserve(bytes.size());
+    if (char16_t *const end = decodeNameAsRead(bytes, start)) {
+        names.commit(end);
+        return;
     }
-    names.commitText(out);
+    const QString text = valueText(bytes, Value::Name);
+    names.commit(std::copy_n(text.utf16(), text.size(), start));
 }
 
-// The same for a channel reference, with each ":" written "%3A".
-void appendReference(TextColumn &references, QByteArrayView bytes)
+// A channel reference, with each ":" written "%3A". References are ASCII without "&" but for
+// the odd IPTV entry.
+void appendReference(TextColumn::Writer &references, QByteArrayView bytes)
 {
-    char16_t *const start = references.reserveText(3 * bytes.size());
+    char16_t *const start = references.reserve(3 * bytes.size());
     char16_t *out = start;
     for (const char byte : bytes) {
-        if (needsDecoding(byte)) { // an IPTV entry, say
+        if (static_cast<unsigned char>(byte) >= 0x80 || byte == '&') {
             const QString text = E2Lists::listReference(valueText(bytes, Value::Reference));
-            references.commitText(std::copy_n(text.utf16(), text.size(), start));
+            references.commit(std::copy_n(text.utf16(), text.size(), start));
             return;
         }
         if (byte == ':') {
@@ -81,7 +119,7 @@ void appendReference(TextColumn &references, QByteArrayView bytes)
             *out++ = char16_t(byte);
         }
     }
-    references.commitText(out);
+    references.commit(out);
 }
 } // namespace
 
@@ -124,26 +162,30 @@ ListParse bouquets(QStringView page)
 
 ListColumns channels(QByteArrayView page)
 {
-    MarkerSearch::Utf8Finder at(page);
     ListColumns result;
-    qsizetype p = 1;
-    while (p != 0 && *at.find(ReferenceTagUtf8, p) != 0) {
-        const qsizetype r = *at.find(ReferenceTagUtf8, p);
-        const qsizetype c = *at.find(ReferenceEndUtf8, r);
-        const qsizetype valueStart = r + ReferenceTagUtf8.size();
-        // A step that cannot be taken gives empty text, never the value of an earlier entry;
-        // and a search never continues from a marker that was not found (from the top of the
-        // page it would pick up an earlier entry's name).
-        appendReference(result.references, valueBytes(page, valueStart, c - valueStart));
-        const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
-        const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
-        appendName(result.names,
-                   valueBytes(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
-        if (at.find(ReferenceTagUtf8, n).value_or(0) == 0)
-            break;
-        p = n;
-        if (c == 0 || e == 0)
-            break;
+    {
+        MarkerSearch::Utf8Finder at(page);
+        TextColumn::Writer names(result.names);
+        TextColumn::Writer references(result.references);
+        qsizetype p = 1;
+        while (p != 0 && *at.find(ReferenceTagUtf8, p) != 0) {
+            const qsizetype r = *at.find(ReferenceTagUtf8, p);
+            const qsizetype c = *at.find(ReferenceEndUtf8, r);
+            const qsizetype valueStart = r + ReferenceTagUtf8.size();
+            // A step that cannot be taken gives empty text, never the value of an earlier
+            // entry; and a search never continues from a marker that was not found (from the
+            // top of the page it would pick up an earlier entry's name).
+            appendReference(references, valueBytes(page, valueStart, c - valueStart));
+            const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
+            const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
+            appendName(names,
+                       valueBytes(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
+            if (at.find(ReferenceTagUtf8, n).value_or(0) == 0)
+                break;
+            p = n;
+            if (c == 0 || e == 0)
+                break;
+        }
     }
     // The columns grew ahead of their texts as they were written; the list keeps them as long
     // as it is shown.

@@ -1,6 +1,6 @@
 #include "receiver/TextColumn.h"
 
-#include <limits>
+#include <algorithm>
 
 TextColumn::TextColumn(std::initializer_list<QStringView> texts)
 {
@@ -63,12 +63,6 @@ void TextColumn::append(const TextColumn &texts, qsizetype first, qsizetype coun
         appendEnd(offset + texts.m_ends.at(i));
 }
 
-void TextColumn::appendEnd(qsizetype end)
-{
-    Q_ASSERT(end <= std::numeric_limits<qint32>::max());
-    m_ends.append(qint32(end));
-}
-
 void TextColumn::clear()
 {
     m_text.clear();
@@ -81,15 +75,20 @@ void TextColumn::squeeze()
     m_ends.squeeze();
 }
 
-char16_t *TextColumn::reserveText(qsizetype maxLength)
+TextColumn::Writer::~Writer()
 {
-    const qsizetype start = m_text.size();
-    m_text.resize(start + maxLength); // grows the buffer by more than asked, as appending does
-    return reinterpret_cast<char16_t *>(m_text.data()) + start;
+    if (m_begin)
+        m_column.m_text.truncate(m_out - m_begin);
 }
 
-void TextColumn::commitText(const char16_t *end)
+void TextColumn::Writer::grow(qsizetype maxLength)
 {
-    m_text.truncate(end - reinterpret_cast<const char16_t *>(m_text.constData()));
-    appendEnd(m_text.size());
+    // The buffer is made larger in steps that double it, so a page of thousands of texts makes
+    // few of them; the texts committed stay where they are in it.
+    const qsizetype written = m_begin ? m_out - m_begin : m_column.m_text.size();
+    const qsizetype size = std::max({written + maxLength, 2 * written, qsizetype(256)});
+    m_column.m_text.resize(size);
+    m_begin = reinterpret_cast<char16_t *>(m_column.m_text.data());
+    m_out = m_begin + written;
+    m_end = m_begin + size;
 }

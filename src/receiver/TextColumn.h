@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <initializer_list>
+#include <limits>
 
 // Texts kept one after another in one buffer, for lists of thousands of entries (a bouquet's
 // channels): adding a text makes no allocation of its own, and clearing frees two blocks rather
@@ -38,10 +39,39 @@ public:
     // longer than its reading).
     void squeeze();
 
-    // Adding a text written in place: room for at most `maxLength` characters from the pointer
-    // returned, then `commitText` with the end of what was written.
-    char16_t *reserveText(qsizetype maxLength);
-    void commitText(const char16_t *end);
+    // Adds texts written in place, many in a row, as a reader of a page does: `reserve` gives
+    // room for at most `maxLength` characters, `commit` takes the end of what was written
+    // there. The column is read only after the writer has ended, which trims the room left.
+    class Writer
+    {
+    public:
+        explicit Writer(TextColumn &column) : m_column(column) {}
+        ~Writer();
+        Writer(const Writer &) = delete;
+        Writer &operator=(const Writer &) = delete;
+
+        char16_t *reserve(qsizetype maxLength)
+        {
+            if (m_end - m_out < maxLength)
+                grow(maxLength);
+            return m_out;
+        }
+        void commit(char16_t *end)
+        {
+            m_out = end;
+            m_column.appendEnd(m_out - m_begin);
+        }
+
+    private:
+        void grow(qsizetype maxLength);
+
+        TextColumn &m_column;
+        // The column's buffer while it is written: its start, the end of the texts committed,
+        // the end of the room made.
+        char16_t *m_begin = nullptr;
+        char16_t *m_out = nullptr;
+        char16_t *m_end = nullptr;
+    };
 
     friend bool operator==(const TextColumn &a, const TextColumn &b)
     {
@@ -50,7 +80,11 @@ public:
 
 private:
     friend class CompactTextColumn; // takes a whole column over in one piece
-    void appendEnd(qsizetype end);
+    void appendEnd(qsizetype end)
+    {
+        Q_ASSERT(end <= std::numeric_limits<qint32>::max());
+        m_ends.append(qint32(end));
+    }
 
     QString m_text;
     // Where each text ends in m_text. Four bytes each, a good part of what a list of thousands

@@ -2,6 +2,7 @@
 #include "ReceiverFixtures.h"
 #include "receiver/E2Lists.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -262,6 +263,38 @@ private slots:
         const ListColumns fromBytes = E2Lists::channels(page);
         QVERIFY(!fromBytes.names.isEmpty());
         QCOMPARE(entries(fromBytes), entries(E2Lists::channels(PageText::decodeUtf8(page).toUtf8())));
+    }
+
+    // Names are decoded as their bytes are read where that is safe, and in full otherwise: every
+    // name must come out as the full decoding gives it (UTF-8 decoded, "&amp;" undone, then the
+    // other references). Names made at random of pieces that each path treats differently.
+    void namesDecodedAsReadAsInFull()
+    {
+        const QList<QByteArray> pieces = {
+            "a", "Z 1", " ", ";", "&amp;", "&amp;amp;", "&lt;", "&#228;", "&#x41;", "&", "amp;",
+            "\xc3\xa4", "\xe2\x82\xac", "\xd0\x91", "\xef\xbb\xbf", "\xf0\x9f\x93\xba",
+            "\xe0\x80\x80", "\xed\xa0\x80", "\xc3", "\x80", "\xef\xbf\xbe", "\xef\xbf\xbf",
+            "\xe0\xa0\x80", QByteArray("\0", 1)};
+        QRandomGenerator random(20261213);
+        QList<QByteArray> names;
+        QByteArray page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2servicelist>\n";
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray name;
+            for (int n = random.bounded(1, 7); n > 0; --n)
+                name += pieces.at(random.bounded(int(pieces.size())));
+            names << name;
+            page += "\t<e2service>\n\t\t<e2servicereference>1:0:1:" + QByteArray::number(i) +
+                    ":1:1:0:0:0:0:</e2servicereference>\n\t\t<e2servicename>" + name +
+                    "</e2servicename>\n\t</e2service>\n";
+        }
+        page += "</e2servicelist>\n";
+        const ListColumns read = E2Lists::channels(page);
+        QCOMPARE(read.names.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString full = PageText::decodeCharacterReferences(
+                PageText::unescapeAmpersands(QString::fromUtf8(names.at(i))));
+            QVERIFY2(read.names.at(i) == full, names.at(i).toHex(' ').constData());
+        }
     }
 
     // A page cut off anywhere never breaks the reader: what it lists before the cut is what the

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 class TestTextColumn : public QObject
 {
     Q_OBJECT
@@ -33,19 +35,31 @@ private slots:
         QCOMPARE(column.toStringList(), QStringList{QStringLiteral("again")});
     }
 
-    // A reader writes a value in place and may use less room than it asked for.
+    // A reader writes values in place, may use less room than it asked for, and makes the
+    // buffer grow many times over while the texts already written stay as they were.
     void textsWrittenInPlace()
     {
         TextColumn column{QStringLiteral("first")};
-        char16_t *out = column.reserveText(10);
-        for (char16_t ch : u"abc")
-            if (ch != 0)
-                *out++ = ch;
-        column.commitText(out);
-        column.commitText(column.reserveText(4)); // an empty value
+        QStringList expected{QStringLiteral("first")};
+        {
+            TextColumn::Writer writer(column);
+            char16_t *out = writer.reserve(10);
+            for (char16_t ch : u"abc")
+                if (ch != 0)
+                    *out++ = ch;
+            writer.commit(out);
+            writer.commit(writer.reserve(4)); // an empty value
+            expected << QStringLiteral("abc") << QString();
+            for (int i = 0; i < 3000; ++i) {
+                const QString text = QString::number(i).repeated(i % 7);
+                char16_t *const start = writer.reserve(text.size() + 40);
+                writer.commit(std::copy_n(text.utf16(), text.size(), start));
+                expected << text;
+            }
+        }
         column.append(QStringLiteral("last"));
-        QCOMPARE(column.toStringList(), (QStringList{QStringLiteral("first"), QStringLiteral("abc"),
-                                                     QString(), QStringLiteral("last")}));
+        expected << QStringLiteral("last");
+        QCOMPARE(column.toStringList(), expected);
     }
 
     void columnsAppended()
@@ -83,9 +97,12 @@ private slots:
         TextColumn original{QStringLiteral("one"), QStringLiteral("two")};
         TextColumn copy = original;
         copy.append(QStringLiteral("three"));
-        char16_t *out = copy.reserveText(1);
-        *out++ = u'4';
-        copy.commitText(out);
+        {
+            TextColumn::Writer writer(copy);
+            char16_t *out = writer.reserve(1);
+            *out++ = u'4';
+            writer.commit(out);
+        }
         TextColumn shared;
         shared.append(original); // shares the buffers
         original.clear();
