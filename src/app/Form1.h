@@ -8,8 +8,11 @@
 #include "receiver/TlsTrust.h"
 #include "settings/SettingsStore.h"
 
+#include <QByteArrayView>
 #include <QMainWindow>
 #include <QStringList>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -327,8 +330,9 @@ private:
     // One request on `control`, waiting for the answer while the window keeps running. False
     // when no page arrived: `failure` then says why, and is empty when there is nothing to tell
     // the user (a newer request on the control took over, or the window is closing and nothing
-    // was sent).
-    bool requestPage(HttpTransfer *control, const QString &url, QByteArray *body, QString *failure);
+    // was sent). `arriving` sees the page while it comes, as HttpTransfer::OpenURL says.
+    bool requestPage(HttpTransfer *control, const QString &url, QByteArray *body, QString *failure,
+                     const std::function<void(QByteArrayView)> &arriving = {});
     // A page of the web interface for a window of its own (`who` names it in the log): the
     // control's request before it is cancelled; `failure` says in a sentence why none came.
     bool fetchWebPage(HttpTransfer *control, const QString &who, const QString &pathAndQuery,

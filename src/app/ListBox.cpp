@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <utility>
@@ -247,9 +249,8 @@ public:
             QColor dim = textColour;
             dim.setAlphaF(selected ? 0.85 : 0.65);
             painter->setPen(dim);
-            painter->drawText(
-                detailRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                item.fontMetrics.elidedText(detail, Qt::ElideRight, detailRect.width()));
+            drawLine(painter, item, detailRect, Qt::AlignLeft | Qt::AlignVCenter, detail,
+                     Qt::ElideRight);
             const double progress = index.data(ListBox::ProgressRole).toDouble();
             if (progress >= 0) {
                 const QRect bar(detailRect.left(), item.rect.bottom() - 2, detailRect.width(), 2);
@@ -262,9 +263,33 @@ public:
             }
         }
         painter->setPen(textColour);
-        painter->drawText(lineRect, int(item.displayAlignment) | Qt::TextSingleLine,
-                          item.fontMetrics.elidedText(text, item.textElideMode, lineRect.width()));
+        drawLine(painter, item, lineRect, item.displayAlignment, text, item.textElideMode);
         painter->restore();
+    }
+
+private:
+    // One line of text in `rect`, cut short with "…" when it does not fit. Shaping a text is
+    // most of a list's painting: the line is shaped once, measured and drawn from that, where
+    // measuring it for the cut and drawing it into a rectangle would shape it twice over.
+    static void drawLine(QPainter *painter, const QStyleOptionViewItem &item, const QRect &rect,
+                         Qt::Alignment alignment, const QString &text, Qt::TextElideMode elide)
+    {
+        QTextOption option(alignment);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(item.direction);
+        QTextLayout layout(text, item.font, painter->device());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(rect.width());
+        layout.endLayout();
+        if (line.naturalTextWidth() > rect.width()) {
+            painter->drawText(rect, int(alignment) | Qt::TextSingleLine,
+                              item.fontMetrics.elidedText(text, elide, rect.width()));
+            return;
+        }
+        const double top = rect.top() + (rect.height() - line.height()) / 2;
+        line.draw(painter, QPointF(rect.left(), top));
     }
 };
 

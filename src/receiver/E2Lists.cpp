@@ -162,36 +162,55 @@ ListParse bouquets(QStringView page)
 
 ListColumns channels(QByteArrayView page)
 {
-    ListColumns result;
-    {
-        MarkerSearch::Utf8Finder at(page);
-        TextColumn::Writer names(result.names);
-        TextColumn::Writer references(result.references);
-        qsizetype p = 1;
-        while (p != 0 && *at.find(ReferenceTagUtf8, p) != 0) {
-            const qsizetype r = *at.find(ReferenceTagUtf8, p);
-            const qsizetype c = *at.find(ReferenceEndUtf8, r);
-            const qsizetype valueStart = r + ReferenceTagUtf8.size();
-            // A step that cannot be taken gives empty text, never the value of an earlier
-            // entry; and a search never continues from a marker that was not found (from the
-            // top of the page it would pick up an earlier entry's name).
-            appendReference(references, valueBytes(page, valueStart, c - valueStart));
-            const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
-            const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
-            appendName(names,
-                       valueBytes(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
-            if (at.find(ReferenceTagUtf8, n).value_or(0) == 0)
-                break;
-            p = n;
-            if (c == 0 || e == 0)
-                break;
-        }
-    }
+    ChannelReader reader;
+    return reader.finish(page);
+}
+
+void ChannelReader::readArrived(QByteArrayView received)
+{
+    if (m_next != 0)
+        m_next = readEntries(received, false);
+}
+
+ListColumns ChannelReader::finish(QByteArrayView page)
+{
+    if (m_next != 0)
+        readEntries(page, true);
+    m_next = 0;
     // The columns grew ahead of their texts as they were written; the list keeps them as long
     // as it is shown.
-    result.names.squeeze();
-    result.references.squeeze();
-    return result;
+    m_columns.names.squeeze();
+    m_columns.references.squeeze();
+    return std::move(m_columns);
+}
+
+qsizetype ChannelReader::readEntries(QByteArrayView page, bool whole)
+{
+    MarkerSearch::Utf8Finder at(page);
+    TextColumn::Writer names(m_columns.names);
+    TextColumn::Writer references(m_columns.references);
+    qsizetype p = m_next;
+    while (p != 0 && at.find(ReferenceTagUtf8, p).value_or(0) != 0) {
+        const qsizetype r = *at.find(ReferenceTagUtf8, p);
+        const qsizetype c = *at.find(ReferenceEndUtf8, r);
+        const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
+        const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
+        const qsizetype following = at.find(ReferenceTagUtf8, n).value_or(0);
+        // A marker found in part of the page stands where the whole page has it first; one not
+        // found yet may still come. (A search from a marker not found finds nothing either.)
+        if (!whole && (e == 0 || following == 0))
+            return p;
+        // A step that cannot be taken gives empty text, never the value of an earlier entry;
+        // and a search never continues from a marker that was not found (from the top of the
+        // page it would pick up an earlier entry's name).
+        const qsizetype valueStart = r + ReferenceTagUtf8.size();
+        appendReference(references, valueBytes(page, valueStart, c - valueStart));
+        appendName(names, valueBytes(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
+        if (following == 0 || c == 0 || e == 0)
+            break;
+        p = n;
+    }
+    return whole ? 0 : p;
 }
 
 QString listReference(QString reference)

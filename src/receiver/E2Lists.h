@@ -23,6 +23,25 @@ ListParse bouquets(QStringView page);
 // References have each ":" written "%3A". A value whose closing tag is missing comes out empty.
 ListColumns channels(QByteArrayView page);
 
+// The same reading of a page that is still arriving: as much of it as reads the same as the
+// whole page will, and the rest when it is whole. Gives what `channels` gives for the page.
+class ChannelReader
+{
+public:
+    // `received`: the page's first bytes, more of them at each call.
+    void readArrived(QByteArrayView received);
+    // `page`: the whole page, which begins with every part given before.
+    ListColumns finish(QByteArrayView page);
+
+private:
+    // Reads entries from the position of the next one on; `whole` when the page is complete.
+    // Returns where the next entry's search begins, 0 when there is none.
+    qsizetype readEntries(QByteArrayView page, bool whole);
+
+    ListColumns m_columns;
+    qsizetype m_next = 1; // 1-based, as the page searches count
+};
+
 // A channel reference as the receiver writes it, in the form `channels` writes it: each ":"
 // written "%3A" (as the channel list keeps it and the zap sends it).
 QString listReference(QString reference);

@@ -84,8 +84,11 @@ void Form1::Click_List_E2()
     const QString path = QStringLiteral("/web/getservices?sRef=");
     QByteArray page;
     QString failure;
+    // A bouquet of thousands of channels is read while its page is still coming.
+    E2Lists::ChannelReader reader;
     const bool answered = requestPage(
-        Inet1, receiverUrl(path + ReceiverUrl::encodeServiceReference(bouquet)), &page, &failure);
+        Inet1, receiverUrl(path + ReceiverUrl::encodeServiceReference(bouquet)), &page, &failure,
+        [&reader](QByteArrayView received) { reader.readArrived(received); });
     Debug_log(QStringLiteral("HTTP link: ") +
               receiverUrlForLog(path + bouquet, QStringLiteral("UserPassword")));
     Inet1->Cancel();
@@ -100,7 +103,7 @@ void Form1::Click_List_E2()
         else
             Http_Response.clear();
         Debug_log(QStringLiteral("Searching for Channels and Channel Ref..."));
-        ListColumns channels = E2Lists::channels(page);
+        ListColumns channels = reader.finish(page);
         if (debugLogging()) {
             for (qsizetype i = 0; i < channels.names.size(); ++i) {
                 Debug_log(QStringLiteral("Channel Name found and added to Ch. list: ") +

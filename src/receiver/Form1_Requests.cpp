@@ -35,12 +35,12 @@ QString Form1::receiverUrlForLog(const QString &path, const QString &placeholder
 }
 
 bool Form1::requestPage(HttpTransfer *control, const QString &url, QByteArray *body,
-                        QString *failure)
+                        QString *failure, const std::function<void(QByteArrayView)> &arriving)
 {
     failure->clear();
     if (m_closing)
         return false;
-    HttpResult result = control->OpenURL(url);
+    HttpResult result = control->OpenURL(url, arriving);
     if (result.ok) {
         *body = std::move(result.body);
         return true;

@@ -25,7 +25,7 @@ bool HttpTransfer::StillExecuting() const
     return m_reply && m_reply->isRunning();
 }
 
-HttpResult HttpTransfer::OpenURL(const QString &url)
+HttpResult HttpTransfer::OpenURL(const QString &url, const Arriving &arriving)
 {
     Cancel();
 
@@ -46,16 +46,29 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
         stop = Stop::Deadline;
         reply->abort();
     });
+    // The page as it arrives, taken from the reply when a reader wants to see it: only from an
+    // answer with a success status, which no other answer follows.
+    QByteArray received;
     auto checkSize = [&] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (reply->bytesAvailable() > m_maximumPageSize ||
+        if (received.size() + reply->bytesAvailable() > m_maximumPageSize ||
             (announced.isValid() && announced.toLongLong() > m_maximumPageSize)) {
             stop = Stop::TooLarge;
             reply->abort();
+            return false;
         }
+        return true;
     };
     connect(reply, &QNetworkReply::metaDataChanged, &loop, checkSize);
-    connect(reply, &QNetworkReply::readyRead, &loop, checkSize);
+    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (!checkSize() || !arriving)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 200 || status >= 300)
+            return;
+        received += reply->readAll();
+        arriving(received);
+    });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The one place where a certificate the system does not trust can be let through.
     QString tlsRefusal;
@@ -106,7 +119,8 @@ HttpResult HttpTransfer::OpenURL(const QString &url)
         result.error = tr("no HTTP answer");
     } else {
         result.ok = true;
-        result.body = reply->readAll();
+        result.body = std::move(received);
+        result.body += reply->readAll();
     }
     if (m_reply == reply)
         m_reply.clear();

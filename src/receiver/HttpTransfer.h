@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class TlsTrust;
@@ -41,9 +43,15 @@ public:
     // Decides on HTTPS certificates the system does not trust; without it they fail the request.
     void setTlsTrust(const TlsTrust *trust) { m_trust = trust; }
 
+    // What has come of a page so far, from its first byte on, in one piece.
+    using Arriving = std::function<void(QByteArrayView received)>;
+
     // GET `url` and wait for the answer. Credentials in the URL answer the receiver's Basic
-    // authentication. A request still running on this control is cancelled first.
-    HttpResult OpenURL(const QString &url);
+    // authentication. A request still running on this control is cancelled first. `arriving`,
+    // when given, is called each time more of a page with a success status came, so that a long
+    // page can be read while the rest is on its way; the body of the result begins with what
+    // it was given, and only the result says whether the page came whole.
+    HttpResult OpenURL(const QString &url, const Arriving &arriving = {});
     // Ends this control's request in progress, if any; its OpenURL returns a failure.
     void Cancel();
     bool StillExecuting() const;

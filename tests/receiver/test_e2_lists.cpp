@@ -234,7 +234,15 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QList<ListEntry>, expected);
-        QCOMPARE(entries(E2Lists::channels(page.toUtf8())), expected);
+        const QByteArray bytes = page.toUtf8();
+        QCOMPARE(entries(E2Lists::channels(bytes)), expected);
+        // The same page read while it arrives, in parts of many sizes from one byte on.
+        for (const qsizetype part : {1, 2, 5, 13, 64}) {
+            E2Lists::ChannelReader reader;
+            for (qsizetype end = part; end < bytes.size(); end += part)
+                reader.readArrived(bytes.first(end));
+            QCOMPARE(entries(reader.finish(bytes)), expected);
+        }
     }
 
     // The channel reader works on the page as it came; what it lists must be what the decoded
@@ -262,6 +270,12 @@ private slots:
         QFETCH(QByteArray, page);
         const ListColumns fromBytes = E2Lists::channels(page);
         QVERIFY(!fromBytes.names.isEmpty());
+        for (const qsizetype part : {1, 7, 100}) {
+            E2Lists::ChannelReader reader;
+            for (qsizetype end = part; end < page.size(); end += part)
+                reader.readArrived(page.first(end));
+            QCOMPARE(entries(reader.finish(page)), entries(fromBytes));
+        }
         QCOMPARE(entries(fromBytes), entries(E2Lists::channels(PageText::decodeUtf8(page).toUtf8())));
     }
 

@@ -88,6 +88,48 @@ private slots:
         QVERIFY(!inet.StillExecuting());
     }
 
+    // A reader sees the page while it comes, always from its first byte, and the body is what
+    // it saw and the rest; after a redirection it sees only the page redirected to.
+    void pageSeenWhileItArrives_data()
+    {
+        QTest::addColumn<bool>("redirected");
+        QTest::newRow("direct") << false;
+        QTest::newRow("redirected") << true;
+    }
+    void pageSeenWhileItArrives()
+    {
+        QFETCH(bool, redirected);
+        const QByteArray page = QByteArray("<e2servicelist>") + QByteArray(30000, 'x') +
+                                QByteArray("</e2servicelist>");
+        ScriptedServer server([&page](QTcpSocket *s, const QByteArray &head) {
+            if (head.startsWith("GET /moved ")) {
+                ScriptedServer::reply(s, 302, "moved away", "Location: /web/getservices\r\n");
+                return;
+            }
+            // The page in three parts, a moment apart.
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(page.size()) +
+                     "\r\n\r\n" + page.first(10000));
+            for (int part = 1; part < 3; ++part)
+                QTimer::singleShot(60 * part, s, [s, &page, part] {
+                    s->write(page.sliced(10000 * part, part == 2 ? page.size() - 20000 : 10000));
+                });
+        });
+        HttpTransfer inet;
+        QList<QByteArray> seen;
+        const HttpResult result =
+            inet.OpenURL(server.url(redirected ? "/moved" : "/web/getservices"),
+                         [&seen](QByteArrayView received) { seen << received.toByteArray(); });
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.body, page);
+        QCOMPARE(server.heads.size(), redirected ? 2 : 1);
+        QVERIFY2(seen.size() >= 3, QByteArray::number(seen.size()).constData());
+        QVERIFY(seen.first().size() < page.size()); // seen before the whole page was there
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            QVERIFY(page.startsWith(seen.at(i)));
+            QVERIFY(i == 0 || seen.at(i).size() > seen.at(i - 1).size());
+        }
+    }
+
     void failures_data()
     {
         QTest::addColumn<int>("status");
@@ -105,7 +147,10 @@ private slots:
         const QString url =
             server.url("/web/getservices")
                 .replace(QStringLiteral("http://"), QStringLiteral("http://root:Geheim7@"));
-        const HttpResult result = inet.OpenURL(url);
+        bool errorPageRead = false;
+        const HttpResult result =
+            inet.OpenURL(url, [&](QByteArrayView) { errorPageRead = true; });
+        QVERIFY(!errorPageRead); // a reader of the page never sees an error page
         QVERIFY(!result.ok);
         QVERIFY(result.body.isEmpty());
         // The reason names the status, and never the address with its password.
