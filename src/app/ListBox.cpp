@@ -315,6 +315,15 @@ void ListBox::keyPressEvent(QKeyEvent *event)
     QListView::keyPressEvent(event);
 }
 
+void ListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                          const QList<int> &roles)
+{
+    // A change of what rows show (the titles beside thousands of channels, every minute, or
+    // headings in bold) leaves every row as high as before, so the rows are redrawn where they
+    // are. QListView would place every row of the list anew.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 int ListBox::count() const
 {
     return int(m_model->texts().size());

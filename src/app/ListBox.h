@@ -79,6 +79,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 signals:
     // The user chose an entry: a mouse click on it, or Enter on the current one. Never a
