@@ -265,6 +265,7 @@ private:
     void refreshNowColumn();
     NowColumn *m_nowColumn = nullptr;
     QTimer *m_nowRefresh = nullptr;
+    QTimer *m_releaseAtRest = nullptr; // gives back the memory of reading the lists
     void loadProfilePassword(int profile);
     void saveProfilePassword(int profile);
     // A password of the profile from the secret store (or, without one, the settings file),

@@ -4,6 +4,7 @@
 #include "app/ListBox.h"
 #include "guide/NowColumn.h"
 #include "guide/ProgrammeGuide.h"
+#include "platform/MemoryRelease.h"
 
 #include "receiver/E2Lists.h"
 #include "receiver/HttpTransfer.h"
@@ -47,6 +48,17 @@ void Form1::createGuideControls()
     connect(List4, &ListBox::entriesChanged, m_nowRefresh, qOverload<>(&QTimer::start));
     connect(m_nowRefresh, &QTimer::timeout, this, [this] { refreshNowColumn(); });
     connect(Timer5, &QTimer::timeout, this, [this] { refreshNowColumn(); });
+
+    // A channel list's page and the titles beside it are megabytes read into thousands of small
+    // strings, most of them dropped again. Once the window has been at rest a moment, the memory
+    // between what stays is given back rather than held for as long as it runs; a user going
+    // through bouquets one after another keeps it meanwhile, for the next list.
+    m_releaseAtRest = new QTimer(this);
+    m_releaseAtRest->setSingleShot(true);
+    m_releaseAtRest->setInterval(2000);
+    connect(m_releaseAtRest, &QTimer::timeout, this, &MemoryRelease::releaseFreedMemory);
+    connect(List4, &ListBox::entriesChanged, m_releaseAtRest, qOverload<>(&QTimer::start));
+    connect(m_nowColumn, &NowColumn::refreshed, m_releaseAtRest, qOverload<>(&QTimer::start));
 }
 
 void Form1::refreshNowColumn()

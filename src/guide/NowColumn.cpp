@@ -3,28 +3,21 @@
 #include "app/ListBox.h"
 #include "guide/EventList.h"
 #include "guide/NowAndNext.h"
-#include "platform/MemoryRelease.h"
 #include "receiver/TlsTrust.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
 constexpr int DeadlineMs = 15000;
-constexpr int ReleaseDelayMs = 2000;
 }
 
 NowColumn::NowColumn(ListBox *list, QObject *parent)
-    : QObject(parent), m_list(list), m_network(new QNetworkAccessManager(this)),
-      m_release(new QTimer(this))
+    : QObject(parent), m_list(list), m_network(new QNetworkAccessManager(this))
 {
-    m_release->setSingleShot(true);
-    m_release->setInterval(ReleaseDelayMs);
-    connect(m_release, &QTimer::timeout, this, &MemoryRelease::releaseFreedMemory);
     // Answers for a list that was filled anew since they were asked for are of no use.
     connect(m_list, &ListBox::entriesChanged, this, &NowColumn::abandon);
 }
@@ -105,10 +98,5 @@ void NowColumn::finished()
         m_references, m_now.events, m_next.events, QDateTime::currentSecsSinceEpoch());
     m_now = m_next = {};
     m_list->setDetails(std::move(details));
-    // The pages came in many pieces, megabytes in all, and were read into thousands of small
-    // strings, most of them dropped again. Once the window has been at rest a moment, the
-    // memory between what stays is given back rather than held for as long as it runs; a user
-    // going through bouquets one after another keeps it meanwhile, for the next list.
-    m_release->start();
     emit refreshed();
 }

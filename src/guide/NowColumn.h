@@ -13,7 +13,6 @@ class ListBox;
 class TlsTrust;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTimer;
 
 // Fills the channel list's details with what each channel shows now: two requests for the
 // whole bouquet (running and coming programmes), never one per channel. The requests run
@@ -55,6 +54,5 @@ private:
     QNetworkAccessManager *m_network;
     const TlsTrust *m_trust = nullptr;
     Page m_now, m_next;
-    QTimer *m_release; // gives back the memory of reading the pages once the window is at rest
     CompactTextColumn m_references;
 };

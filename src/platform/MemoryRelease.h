@@ -7,8 +7,9 @@
 // hold their high-water mark for as long as it runs.
 namespace MemoryRelease {
 
-// One heap for all threads, so that giving back reaches all of the program's memory. Called
-// once, first thing in the program; does nothing where malloc is not glibc's.
+// One heap for all threads, so that giving back reaches all of the program's memory, and one
+// that keeps what is freed until it is given back here. Called once, first thing in the
+// program; does nothing where malloc is not glibc's.
 void useOneHeap();
 
 // Gives every whole free page back (a millisecond or so for tens of megabytes); the next large
