@@ -26,6 +26,9 @@ Form1::Form1(Platform platform, QStringList arguments, Form1Files files, QWidget
     // The secret store's first answer takes a while (its session is opened and keyed): the
     // passwords shown at start are asked for now and come while the window is made.
     m_platform.secrets->prefetch(secretKeysShownAtStart());
+    m_playerLookup = std::async(std::launch::async, [locator = m_platform.playerLocator.get()] {
+        return locator->locate();
+    });
     createControls();
     layoutControls();
     connectControls();

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 
 class QCheckBox;
 class QComboBox;
@@ -302,6 +303,10 @@ private:
     bool m_askingAboutCertificate = false;
 
     Platform m_platform;
+    // The player's look-up (it runs the player's "--version", some 10 ms), started as the
+    // window is made and taken by the start-up; declared after the platform whose locator it
+    // uses, so that it ends first.
+    std::future<VlcInstallation> m_playerLookup;
     QStringList m_arguments;
     Form1Files m_files;
     DebugLog m_log;

@@ -78,7 +78,8 @@ void Form1::Form_Load()
 
     // 13. - 14.
     Debug_log(QStringLiteral("Check if VLC Player are installed.."));
-    const VlcInstallation vlc = m_platform.playerLocator->locate();
+    const VlcInstallation vlc =
+        m_playerLookup.valid() ? m_playerLookup.get() : m_platform.playerLocator->locate();
     Label4 = vlc.directory.trimmed();
     VLC_Version = vlc.version.trimmed();
     if (Label4.isEmpty()) {

@@ -86,9 +86,9 @@ void Form1::Click_List_E2()
     QString failure;
     // A bouquet of thousands of channels is read while its page is still coming.
     E2Lists::ChannelReader reader;
-    const bool answered = requestPage(
-        Inet1, receiverUrl(path + ReceiverUrl::encodeServiceReference(bouquet)), &page, &failure,
-        [&reader](QByteArrayView received) { reader.readArrived(received); });
+    const bool answered =
+        requestPage(Inet1, receiverUrl(path + ReceiverUrl::encodeServiceReference(bouquet)), &page,
+                    &failure, [&reader](QByteArrayView received) { reader.readArrived(received); });
     Debug_log(QStringLiteral("HTTP link: ") +
               receiverUrlForLog(path + bouquet, QStringLiteral("UserPassword")));
     Inet1->Cancel();
