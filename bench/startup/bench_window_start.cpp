@@ -3,9 +3,10 @@
 // widgets and nothing else ("bare"). Timed from outside with hyperfine.
 //
 // "steps" does the real start-up once and prints where its time goes inside the process, in
-// milliseconds: making the window, its start-up without the two desktop services it waits for,
-// the secret store, the player's look-up, and showing the first frame; "bare-steps" the same
-// for the bare window (making it, showing it).
+// milliseconds: making the window, its start-up without the secret store it waits for, the
+// secret store, the player's look-up (on a thread of its own, beside the making of the window),
+// and showing the first frame; "bare-steps" the same for the bare window (making it, showing
+// it).
 #include "app/Form1.h"
 #include "platform/DesktopPlatform.h"
 
@@ -163,9 +164,10 @@ int timeSteps(QApplication &app, bool bare)
     if (bare)
         std::printf("make %.2f show %.2f\n", ms(made), ms(shown - loaded));
     else
-        std::printf("make %.2f load %.2f secrets %.2f player %.2f show %.2f another-lookup %.2f\n",
-                    ms(made), ms(loaded - made - startupSecretsNs - locatorNs),
-                    ms(startupSecretsNs), ms(locatorNs), ms(shown - loaded), ms(againNs));
+        std::printf("make %.2f load %.2f secrets %.2f player-beside %.2f show %.2f "
+                    "another-lookup %.2f\n",
+                    ms(made), ms(loaded - made - startupSecretsNs), ms(startupSecretsNs),
+                    ms(locatorNs), ms(shown - loaded), ms(againNs));
     delete window;
     return rc;
 }
