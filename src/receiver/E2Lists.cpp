@@ -190,8 +190,10 @@ qsizetype ChannelReader::readEntries(QByteArrayView page, bool whole)
     TextColumn::Writer names(m_columns.names);
     TextColumn::Writer references(m_columns.references);
     qsizetype p = m_next;
-    while (p != 0 && at.find(ReferenceTagUtf8, p).value_or(0) != 0) {
-        const qsizetype r = *at.find(ReferenceTagUtf8, p);
+    while (p != 0) {
+        const qsizetype r = at.find(ReferenceTagUtf8, p).value_or(0);
+        if (r == 0)
+            break;
         const qsizetype c = *at.find(ReferenceEndUtf8, r);
         const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
         const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
@@ -206,7 +208,7 @@ qsizetype ChannelReader::readEntries(QByteArrayView page, bool whole)
         const qsizetype valueStart = r + ReferenceTagUtf8.size();
         appendReference(references, valueBytes(page, valueStart, c - valueStart));
         appendName(names, valueBytes(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
-        if (following == 0 || c == 0 || e == 0)
+        if (following == 0 || e == 0)
             break;
         p = n;
     }
