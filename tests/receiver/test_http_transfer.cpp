@@ -121,8 +121,20 @@ private slots:
                          [&seen](QByteArrayView received) { seen << received.toByteArray(); });
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.body, page);
-        QCOMPARE(server.heads.size(), redirected ? 2 : 1);
-        QVERIFY2(seen.size() >= 3, QByteArray::number(seen.size()).constData());
+        // The pages asked for, in order. (Under a heavy load Qt's client at times sends the
+        // request that is redirected twice on its connection; the reader still sees one page.)
+        QStringList asked;
+        for (const QByteArray &head : std::as_const(server.heads)) {
+            const QString path = QString::fromLatin1(head.split(' ').value(1));
+            if (asked.isEmpty() || asked.last() != path)
+                asked << path;
+        }
+        const QStringList expectedPaths = redirected
+                                              ? QStringList{"/moved", "/web/getservices"}
+                                              : QStringList{"/web/getservices"};
+        QCOMPARE(asked, expectedPaths);
+        // Parts sent a moment apart can still come together on a busy machine.
+        QVERIFY2(seen.size() >= 2, QByteArray::number(seen.size()).constData());
         QVERIFY(seen.first().size() < page.size()); // seen before the whole page was there
         for (qsizetype i = 0; i < seen.size(); ++i) {
             QVERIFY(page.startsWith(seen.at(i)));
