@@ -99,28 +99,81 @@ void appendName(TextColumn::Writer &names, QByteArrayView bytes)
     names.commit(std::copy_n(text.utf16(), text.size(), start));
 }
 
-// A channel reference, with each ":" written "%3A". References are ASCII without "&" but for
-// the odd IPTV entry.
-void appendReference(TextColumn::Writer &references, QByteArrayView bytes)
+// A channel reference, with each ":" written "%3A", written at `out`, which has room for three
+// times its bytes. The end of what was written. References are ASCII without "&" but for the
+// odd IPTV entry.
+char16_t *writeReference(QByteArrayView bytes, char16_t *const out)
 {
-    char16_t *const start = references.reserve(3 * bytes.size());
-    char16_t *out = start;
+    char16_t *end = out;
     for (const char byte : bytes) {
         if (static_cast<unsigned char>(byte) >= 0x80 || byte == '&') {
             const QString text = E2Lists::listReference(valueText(bytes, Value::Reference));
-            references.commit(std::copy_n(text.utf16(), text.size(), start));
-            return;
+            return std::copy_n(text.utf16(), text.size(), out);
         }
         if (byte == ':') {
-            *out++ = u'%';
-            *out++ = u'3';
-            *out++ = u'A';
+            *end++ = u'%';
+            *end++ = u'3';
+            *end++ = u'A';
         } else {
-            *out++ = char16_t(byte);
+            *end++ = char16_t(byte);
         }
     }
-    references.commit(out);
+    return end;
 }
+
+// Which entries a reading keeps: all of them, or the channels only (no markers, and no entry
+// without a reference: neither has anything to play).
+enum class Keep { Every, Channels };
+
+struct Reading
+{
+    qsizetype next; // where the next entry's search begins, 0 when there is none
+    qsizetype kept; // entries written
+};
+
+// Reads a page's entries from position `next` on; `whole` when the page is complete.
+Reading readEntries(QByteArrayView page, qsizetype next, bool whole, Keep keep,
+                    TextColumn &nameColumn, TextColumn &referenceColumn)
+{
+    MarkerSearch::Utf8Finder at(page);
+    TextColumn::Writer names(nameColumn);
+    TextColumn::Writer references(referenceColumn);
+    qsizetype kept = 0;
+    qsizetype p = next;
+    while (p != 0) {
+        const qsizetype r = at.find(ReferenceTagUtf8, p).value_or(0);
+        if (r == 0)
+            break;
+        const qsizetype c = *at.find(ReferenceEndUtf8, r);
+        const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
+        const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
+        const qsizetype following = at.find(ReferenceTagUtf8, n).value_or(0);
+        // A marker found in part of the page stands where the whole page has it first; one not
+        // found yet may still come. (A search from a marker not found finds nothing either.)
+        if (!whole && (e == 0 || following == 0))
+            return {p, kept};
+        // A step that cannot be taken gives empty text, never the value of an earlier entry;
+        // and a search never continues from a marker that was not found (from the top of the
+        // page it would pick up an earlier entry's name).
+        const qsizetype valueStart = r + ReferenceTagUtf8.size();
+        const QByteArrayView referenceBytes = valueBytes(page, valueStart, c - valueStart);
+        char16_t *const referenceStart = references.reserve(3 * referenceBytes.size());
+        char16_t *const referenceEnd = writeReference(referenceBytes, referenceStart);
+        const QStringView reference(referenceStart, referenceEnd);
+        // Written, but kept only when committed.
+        if (keep == Keep::Every || !(reference.isEmpty() || E2Lists::isMarker(reference))) {
+            references.commit(referenceEnd);
+            appendName(names,
+                       valueBytes(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
+            ++kept;
+        }
+        if (following == 0 || e == 0)
+            break;
+        p = n;
+    }
+    return {whole ? 0 : p, kept};
+}
+
 } // namespace
 
 namespace E2Lists {
@@ -166,53 +219,29 @@ ListColumns channels(QByteArrayView page)
     return reader.finish(page);
 }
 
+qsizetype appendChannels(QByteArrayView page, TextColumn &names, TextColumn &references)
+{
+    return readEntries(page, 1, true, Keep::Channels, names, references).kept;
+}
+
 void ChannelReader::readArrived(QByteArrayView received)
 {
     if (m_next != 0)
-        m_next = readEntries(received, false);
+        m_next = readEntries(received, m_next, false, Keep::Every, m_columns.names,
+                             m_columns.references)
+                     .next;
 }
 
 ListColumns ChannelReader::finish(QByteArrayView page)
 {
     if (m_next != 0)
-        readEntries(page, true);
+        readEntries(page, m_next, true, Keep::Every, m_columns.names, m_columns.references);
     m_next = 0;
     // The columns grew ahead of their texts as they were written; the list keeps them as long
     // as it is shown.
     m_columns.names.squeeze();
     m_columns.references.squeeze();
     return std::move(m_columns);
-}
-
-qsizetype ChannelReader::readEntries(QByteArrayView page, bool whole)
-{
-    MarkerSearch::Utf8Finder at(page);
-    TextColumn::Writer names(m_columns.names);
-    TextColumn::Writer references(m_columns.references);
-    qsizetype p = m_next;
-    while (p != 0) {
-        const qsizetype r = at.find(ReferenceTagUtf8, p).value_or(0);
-        if (r == 0)
-            break;
-        const qsizetype c = *at.find(ReferenceEndUtf8, r);
-        const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
-        const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
-        const qsizetype following = at.find(ReferenceTagUtf8, n).value_or(0);
-        // A marker found in part of the page stands where the whole page has it first; one not
-        // found yet may still come. (A search from a marker not found finds nothing either.)
-        if (!whole && (e == 0 || following == 0))
-            return p;
-        // A step that cannot be taken gives empty text, never the value of an earlier entry;
-        // and a search never continues from a marker that was not found (from the top of the
-        // page it would pick up an earlier entry's name).
-        const qsizetype valueStart = r + ReferenceTagUtf8.size();
-        appendReference(references, valueBytes(page, valueStart, c - valueStart));
-        appendName(names, valueBytes(page, n + NameTagUtf8.size(), e - (n + NameTagUtf8.size())));
-        if (following == 0 || e == 0)
-            break;
-        p = n;
-    }
-    return whole ? 0 : p;
 }
 
 QString listReference(QString reference)

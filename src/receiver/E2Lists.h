@@ -23,6 +23,11 @@ ListParse bouquets(QStringView page);
 // References have each ":" written "%3A". A value whose closing tag is missing comes out empty.
 ListColumns channels(QByteArrayView page);
 
+// The channels of such a page added to the end of two columns, read as `channels` reads them
+// but without the markers and the entries that have no reference: nothing of them plays.
+// Returns how many were added.
+qsizetype appendChannels(QByteArrayView page, TextColumn &names, TextColumn &references);
+
 // The same reading of a page that is still arriving: as much of it as reads the same as the
 // whole page will, and the rest when it is whole. Gives what `channels` gives for the page.
 class ChannelReader
@@ -34,10 +39,6 @@ public:
     ListColumns finish(QByteArrayView page);
 
 private:
-    // Reads entries from the position of the next one on; `whole` when the page is complete.
-    // Returns where the next entry's search begins, 0 when there is none.
-    qsizetype readEntries(QByteArrayView page, bool whole);
-
     ListColumns m_columns;
     qsizetype m_next = 1; // 1-based, as the page searches count
 };

@@ -164,6 +164,37 @@ std::optional<QString> upTo(QStringView text, qsizetype start, QStringView closi
     return mid(text, start, *end - start);
 }
 
+qsizetype indexOfExact(QByteArrayView text, QByteArrayView marker, qsizetype from)
+{
+    const qsizetype length = marker.size();
+    if (from < 0 || length == 0 || text.size() - from < length)
+        return -1;
+    const char *const begin = text.data();
+    const char *const last = begin + (text.size() - length); // the last place a match can begin
+    const char *p = begin + from;
+#if defined(__SSE2__)
+    // Sixteen places at a time whose first and last bytes both fit; the few that do are
+    // compared whole. A page's tags begin alike, so the first byte alone would stop at each.
+    const __m128i first = _mm_set1_epi8(marker.front());
+    const __m128i final = _mm_set1_epi8(marker.back());
+    for (; last - p >= 16; p += 16) {
+        const __m128i begins = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + length - 1));
+        uint hits = uint(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(begins, first), _mm_cmpeq_epi8(ends, final))));
+        for (; hits != 0; hits &= hits - 1) {
+            const char *const at = p + qCountTrailingZeroBits(hits);
+            if (std::memcmp(at, marker.data(), size_t(length)) == 0)
+                return at - begin;
+        }
+    }
+#endif
+    for (; p <= last; ++p)
+        if (*p == marker.front() && std::memcmp(p, marker.data(), size_t(length)) == 0)
+            return p - begin;
+    return -1;
+}
+
 template <typename Text>
 std::optional<qsizetype> BasicFinder<Text>::find(Text marker, qsizetype start)
 {

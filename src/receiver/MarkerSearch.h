@@ -25,6 +25,11 @@ std::optional<QString> mid(QStringView text, qsizetype start, qsizetype length);
 // range when the marker is missing (or `start` is).
 std::optional<QString> upTo(QStringView text, qsizetype start, QStringView closing);
 
+// The index (from 0, not a position) of the first place at or after index `from` where
+// `marker` stands byte for byte; -1 when there is none (an empty marker is never found). For a
+// marker searched once through a page of megabytes (a list's start, its parts).
+qsizetype indexOfExact(QByteArrayView text, QByteArrayView marker, qsizetype from = 0);
+
 // The same searches over one page, remembering the last answer per marker. A parser searches
 // the same few markers again and again from positions that mostly move forward; a search that
 // starts inside a stretch already known to hold no match is answered without scanning it again,

@@ -2,6 +2,7 @@
 
 #include "receiver/BouquetCache.h"
 #include "receiver/E2Lists.h"
+#include "receiver/MarkerSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <string_view>
 
 QString AllChannels::bouquet(qsizetype row) const
 {
@@ -20,12 +20,28 @@ QString AllChannels::bouquet(qsizetype row) const
 
 TextColumn AllChannels::listTexts() const
 {
+    // Written straight into a buffer of the right size, without a string for each text.
+    constexpr std::u16string_view Separator(u" - ");
+    auto lengthOf = [&](qsizetype row) {
+        return m_names.at(row).size() + qsizetype(Separator.size()) +
+               m_bouquets.at(m_bouquetOf.at(row)).size();
+    };
+    qsizetype length = 0;
+    for (qsizetype row = 0; row < size(); ++row)
+        length += lengthOf(row);
+    auto write = [](char16_t *out, QStringView text) {
+        return std::copy_n(text.utf16(), text.size(), out);
+    };
     TextColumn texts;
-    const QString separator = QStringLiteral(" - ");
-    QString text;
-    for (qsizetype row = 0; row < size(); ++row) {
-        text = m_names.at(row) + separator + m_bouquets.at(m_bouquetOf.at(row));
-        texts.append(text);
+    {
+        TextColumn::Writer writer(texts);
+        writer.reserve(length);
+        for (qsizetype row = 0; row < size(); ++row) {
+            char16_t *out = writer.reserve(lengthOf(row));
+            out = write(out, m_names.at(row));
+            out = std::copy_n(Separator.data(), Separator.size(), out);
+            writer.commit(write(out, m_bouquets.at(m_bouquetOf.at(row))));
+        }
     }
     return texts;
 }
@@ -50,6 +66,21 @@ void AllChannels::addBouquet(const QString &bouquetName, const ListColumns &entr
         }
     }
     takeRun(rows);
+}
+
+void AllChannels::readBouquet(const QString &bouquetName, QByteArrayView entries)
+{
+    const int bouquet = int(m_bouquets.size());
+    m_bouquets.append(bouquetName);
+    const qsizetype added = E2Lists::appendChannels(entries, m_names, m_references);
+    m_bouquetOf.insert(m_bouquetOf.size(), added, bouquet);
+}
+
+void AllChannels::squeeze()
+{
+    m_names.squeeze();
+    m_references.squeeze();
+    m_bouquetOf.squeeze();
 }
 
 namespace AllChannelsFile {
@@ -133,44 +164,88 @@ AllChannels load(const QString &path)
 
 namespace E2AllServices {
 
+namespace {
+
+constexpr QByteArrayView ListStart("<e2servicelistrecursive>");
+constexpr QByteArrayView ListEnd("</e2servicelistrecursive>");
+constexpr QByteArrayView BouquetStart("<e2bouquet>");
+constexpr QByteArrayView ServicesStart("<e2servicelist>");
+constexpr QByteArrayView Quote("&quot;");
+
+// Where `marker` begins at or after `from` in what has come of a page; -1 while it has not
+// come. `searched` keeps how far a search found nothing, so that none reads the same bytes
+// twice as more of the page comes.
+qsizetype findArrived(QByteArrayView received, QByteArrayView marker, qsizetype from,
+                      qsizetype &searched)
+{
+    const qsizetype at = MarkerSearch::indexOfExact(received, marker, qMax(from, searched));
+    searched = at >= 0 ? 0 : qMax(from, received.size() - marker.size() + 1);
+    return at;
+}
+
+} // namespace
+
 std::optional<AllChannels> read(QByteArrayView page)
 {
-    // Searched for with the standard library's search, which finds these several times faster
-    // in a page of megabytes than QByteArrayView::indexOf.
-    auto indexOf = [](QByteArrayView text, std::string_view what, qsizetype from = 0) {
-        const size_t at = std::string_view(text.data(), size_t(text.size())).find(what, size_t(from));
-        return at == std::string_view::npos ? qsizetype(-1) : qsizetype(at);
-    };
-    constexpr std::string_view ListStart("<e2servicelistrecursive>");
-    constexpr QByteArrayView ListEnd("</e2servicelistrecursive>");
-    constexpr std::string_view BouquetStart("<e2bouquet>");
-    constexpr std::string_view ServicesStart("<e2servicelist>");
-    const qsizetype start = indexOf(page, ListStart);
-    const qsizetype end = page.lastIndexOf(ListEnd);
-    if (start < 0 || end < start)
+    Reader reader;
+    return reader.finish(page);
+}
+
+void Reader::readArrived(QByteArrayView received)
+{
+    readBouquets(received, false);
+}
+
+std::optional<AllChannels> Reader::finish(QByteArrayView page)
+{
+    readBouquets(page, true);
+    if (m_listStart < 0 || page.lastIndexOf(ListEnd) < m_listStart)
         return std::nullopt;
+    m_channels.squeeze();
+    return std::move(m_channels);
+}
 
+void Reader::readBouquets(QByteArrayView received, bool whole)
+{
+    if (m_listStart < 0) {
+        m_listStart = findArrived(received, ListStart, 0, m_searched);
+        if (m_listStart < 0)
+            return;
+        m_next = m_listStart;
+    }
+    // Each bouquet runs up to the next one's start, the last to the end of the page.
+    while (m_next >= 0) {
+        if (m_at < 0) {
+            m_at = findArrived(received, BouquetStart, m_next, m_searched);
+            if (m_at < 0) {
+                if (whole)
+                    m_next = -1;
+                return;
+            }
+        }
+        const qsizetype next =
+            findArrived(received, BouquetStart, m_at + BouquetStart.size(), m_searched);
+        if (next < 0 && !whole)
+            return;
+        readBouquet(received.sliced(m_at, (next < 0 ? received.size() : next) - m_at));
+        m_at = next;
+        m_next = next;
+    }
+}
+
+void Reader::readBouquet(QByteArrayView bouquet)
+{
+    // The older web interface writes '"' as "&quot;" in this page, where the bouquet's own page
+    // writes it as it is; "&amp;quot;" does not hold "&quot;": this undoes only the entity.
     QByteArray unquoted;
-    if (indexOf(page, "&quot;") >= 0) {
-        // "&amp;quot;" does not hold "&quot;": this undoes only the entity.
-        unquoted = page.toByteArray().replace("&quot;", "\"");
-        page = unquoted;
+    if (MarkerSearch::indexOfExact(bouquet, Quote) >= 0) {
+        unquoted = bouquet.toByteArray().replace(Quote, "\"");
+        bouquet = unquoted;
     }
-
-    AllChannels channels;
-    qsizetype at = indexOf(page, BouquetStart, start);
-    while (at >= 0) {
-        qsizetype next = indexOf(page, BouquetStart, at + qsizetype(BouquetStart.size()));
-        const QByteArrayView bouquet = page.sliced(at, (next < 0 ? page.size() : next) - at);
-        const qsizetype services = indexOf(bouquet, ServicesStart);
-        const ListColumns header =
-            E2Lists::channels(services < 0 ? bouquet : bouquet.first(services));
-        const ListColumns entries =
-            services < 0 ? ListColumns() : E2Lists::channels(bouquet.sliced(services));
-        channels.addBouquet(header.names.value(0), entries);
-        at = next;
-    }
-    return channels;
+    const qsizetype services = MarkerSearch::indexOfExact(bouquet, ServicesStart);
+    const ListColumns header = E2Lists::channels(services < 0 ? bouquet : bouquet.first(services));
+    m_channels.readBouquet(header.names.value(0),
+                           services < 0 ? QByteArrayView() : bouquet.sliced(services));
 }
 
 } // namespace E2AllServices

@@ -32,6 +32,11 @@ public:
 
     // The entries of one bouquet as its channel list reads them; markers are passed over.
     void addBouquet(const QString &bouquetName, const ListColumns &entries);
+    // The same read straight from Enigma2's list of the bouquet's entries (the bouquet's own
+    // page, or its part of the page of all bouquets).
+    void readBouquet(const QString &bouquetName, QByteArrayView entries);
+    // Gives back the room kept for bouquets still to come, once the last one is in.
+    void squeeze();
 
     friend bool operator==(const AllChannels &, const AllChannels &) = default;
 
@@ -63,5 +68,26 @@ namespace E2AllServices {
 // "&quot;" there, where the bouquet's own page writes it as it is: references come out as
 // that page gives them, so that a zap sends what it would.
 std::optional<AllChannels> read(QByteArrayView page);
+
+// The same reading of a page that is still arriving: each bouquet as soon as the next one
+// begins, the last when the page is whole.
+class Reader
+{
+public:
+    // `received`: the page's first bytes, more of them at each call.
+    void readArrived(QByteArrayView received);
+    // `page`: the whole page, which begins with every part given before.
+    std::optional<AllChannels> finish(QByteArrayView page);
+
+private:
+    void readBouquets(QByteArrayView received, bool whole);
+    void readBouquet(QByteArrayView bouquet);
+
+    AllChannels m_channels;
+    qsizetype m_listStart = -1; // index of the list's start tag, -1 while it has not come
+    qsizetype m_at = -1;        // index of the bouquet to be read next, -1 while not known
+    qsizetype m_next = -1;      // where that bouquet's start is searched from; -1: all read
+    qsizetype m_searched = 0;   // no marker searched for lies before this
+};
 
 } // namespace E2AllServices

@@ -1,7 +1,6 @@
 #include "search/AllChannelsLoader.h"
 
 #include "receiver/E1Lists.h"
-#include "receiver/E2Lists.h"
 #include "receiver/PageText.h"
 #include "receiver/ReceiverUrl.h"
 
@@ -20,20 +19,22 @@ Result stopped(const HttpResult &answer, const QString &bouquet)
     return result;
 }
 
-// One request per bouquet; `read` makes a bouquet's entries of its page.
-Result oneByOne(const QList<ListEntry> &bouquets, const Fetch &fetch, const Progress &progress,
-                const std::function<QString(const ListEntry &)> &pathOf,
-                const std::function<ListColumns(const QByteArray &)> &read)
+// One request per bouquet; `read` adds a bouquet of that name from its page.
+Result oneByOne(
+    const QList<ListEntry> &bouquets, const Fetch &fetch, const Progress &progress,
+    const std::function<QString(const ListEntry &)> &pathOf,
+    const std::function<void(AllChannels &, const QString &, const QByteArray &)> &read)
 {
     Result result;
     for (qsizetype i = 0; i < bouquets.size(); ++i) {
-        const HttpResult answer = fetch(pathOf(bouquets.at(i)));
+        const HttpResult answer = fetch(pathOf(bouquets.at(i)), {});
         if (!answer.ok)
             return stopped(answer, bouquets.at(i).name);
-        result.channels.addBouquet(bouquets.at(i).name, read(answer.body));
+        read(result.channels, bouquets.at(i).name, answer.body);
         if (progress)
             progress(int(i + 1), int(bouquets.size()));
     }
+    result.channels.squeeze();
     result.ok = true;
     return result;
 }
@@ -42,9 +43,13 @@ Result oneByOne(const QList<ListEntry> &bouquets, const Fetch &fetch, const Prog
 
 Result loadEnigma2(const QList<ListEntry> &bouquets, const Fetch &fetch, const Progress &progress)
 {
-    const HttpResult answer = fetch(QStringLiteral("/web/getallservices"));
+    // Read bouquet by bouquet while the page of megabytes arrives.
+    E2AllServices::Reader reader;
+    const HttpResult answer =
+        fetch(QStringLiteral("/web/getallservices"),
+              [&reader](QByteArrayView received) { reader.readArrived(received); });
     if (answer.ok) {
-        if (std::optional<AllChannels> all = E2AllServices::read(answer.body)) {
+        if (std::optional<AllChannels> all = reader.finish(answer.body)) {
             Result result;
             result.ok = true;
             result.channels = std::move(*all);
@@ -62,27 +67,29 @@ Result loadEnigma2(const QList<ListEntry> &bouquets, const Fetch &fetch, const P
             return QStringLiteral("/web/getservices?sRef=") +
                    ReceiverUrl::encodeServiceReference(bouquet.reference);
         },
-        [](const QByteArray &page) { return E2Lists::channels(page); });
+        [](AllChannels &channels, const QString &bouquet, const QByteArray &page) {
+            channels.readBouquet(bouquet, page);
+        });
 }
 
 Result loadEnigma1(const QList<ListEntry> &bouquets, const Fetch &fetch, const Progress &progress)
 {
     // The receiver writes its lists as links only after its small-screen page was asked for
     // (since its last start); that page itself is not used.
-    const HttpResult pda = fetch(QStringLiteral("/pda"));
+    const HttpResult pda = fetch(QStringLiteral("/pda"), {});
     if (!pda.ok)
         return stopped(pda, QString());
     return oneByOne(
         bouquets, fetch, progress, [](const ListEntry &bouquet) { return bouquet.reference; },
-        [](const QByteArray &page) {
+        [](AllChannels &channels, const QString &bouquet, const QByteArray &page) {
             ListColumns columns;
-            const QList<ListEntry> channels =
+            const QList<ListEntry> entries =
                 E1Lists::channels(PageText::unescapeAmpersands(PageText::decodeUtf8(page)));
-            for (const ListEntry &channel : channels) {
-                columns.names.append(channel.name);
-                columns.references.append(channel.reference);
+            for (const ListEntry &entry : entries) {
+                columns.names.append(entry.name);
+                columns.references.append(entry.reference);
             }
-            return columns;
+            channels.addBouquet(bouquet, columns);
         });
 }
 

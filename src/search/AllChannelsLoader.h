@@ -11,8 +11,10 @@
 // after the other (never one per channel: older receivers slow down badly under many requests).
 namespace AllChannelsLoader {
 
-// GETs a path and query of the receiver's web interface and waits for the answer.
-using Fetch = std::function<HttpResult(const QString &pathAndQuery)>;
+// GETs a path and query of the receiver's web interface and waits for the answer, showing
+// `arriving` (when set) what has come of the page so far, as HttpTransfer::OpenURL does.
+using Fetch =
+    std::function<HttpResult(const QString &pathAndQuery, const HttpTransfer::Arriving &arriving)>;
 // After each bouquet read one by one: how many are done, of how many.
 using Progress = std::function<void(int done, int total)>;
 

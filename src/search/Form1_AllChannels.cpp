@@ -115,7 +115,7 @@ void Form1::readAllChannels()
     Debug_log(QStringLiteral("All bouquets: reading the channels of every bouquet"));
     AllChannelsList->setStatus(QStringLiteral("Reading the channels of all bouquets..."));
     m_allChannelsRequests->setRequestTimeout(15);
-    auto fetch = [this](const QString &pathAndQuery) {
+    auto fetch = [this](const QString &pathAndQuery, const HttpTransfer::Arriving &arriving) {
         if (m_closing) {
             HttpResult none;
             none.cancelled = true;
@@ -123,7 +123,7 @@ void Form1::readAllChannels()
         }
         Debug_log(QStringLiteral("All bouquets: calling ") +
                   receiverUrlForLog(pathAndQuery, QStringLiteral("Password_removed")));
-        return m_allChannelsRequests->OpenURL(receiverUrl(pathAndQuery));
+        return m_allChannelsRequests->OpenURL(receiverUrl(pathAndQuery), arriving);
     };
     auto progress = [this, reading](int done, int total) {
         if (reading == m_allChannelsRead && done < total)

@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <string_view>
+
 using Position = std::optional<qsizetype>;
 Q_DECLARE_METATYPE(Position)
 using Text = std::optional<QString>;
@@ -187,6 +189,39 @@ private slots:
                          naiveFind(asLatin1, QString::fromLatin1(marker), start));
             }
         }
+    }
+
+    // The exact search over bytes answers as the standard library's search: sixteen places
+    // at a time with the rest one by one, markers whose first and last bytes stand at many
+    // places without the middle ("<e2service>" beside "<e2bouquet>"), and markers across the
+    // borders of those blocks, at the very start and the very end.
+    void exactSearchAgreesWithPlainSearch()
+    {
+        QRandomGenerator random(20261214);
+        const QByteArray alphabet = "<>e2bq\xc3\xa4ooooo";
+        const QList<QByteArray> markers = {"<e2bq>", "<>", "<", "e2", "<ooooooooooooooooo>",
+                                           "b\xc3\xa4q", "oooo"};
+        for (int round = 0; round < 400; ++round) {
+            QByteArray bytes;
+            const int length = random.bounded(0, 120);
+            for (int i = 0; i < length; ++i)
+                bytes += alphabet.at(random.bounded(int(alphabet.size())));
+            // Most texts hold the first marker somewhere, many of them more than once.
+            for (int copies = random.bounded(0, 3); copies > 0; --copies)
+                bytes.insert(random.bounded(int(bytes.size()) + 1), markers.first());
+            const std::string_view text(bytes.constData(), size_t(bytes.size()));
+            for (int query = 0; query < 40; ++query) {
+                const QByteArray &marker = markers.at(random.bounded(int(markers.size())));
+                const qsizetype from = random.bounded(-1, int(bytes.size()) + 3);
+                const size_t found =
+                    from < 0 ? std::string_view::npos
+                             : text.find(std::string_view(marker.constData(), size_t(marker.size())),
+                                         size_t(from));
+                const qsizetype expected = found == std::string_view::npos ? -1 : qsizetype(found);
+                QCOMPARE(MarkerSearch::indexOfExact(bytes, marker, from), expected);
+            }
+        }
+        QCOMPARE(MarkerSearch::indexOfExact("abc", QByteArrayView()), -1);
     }
 };
 

@@ -126,8 +126,8 @@ private slots:
         const AllChannelsLoader::Result result =
             (enigma1 ? AllChannelsLoader::loadEnigma1 : AllChannelsLoader::loadEnigma2)(
                 bouquetsOf(scenario),
-                [&](const QString &path) {
-                    return transfer.OpenURL(webBase(sim) + path);
+                [&](const QString &path, const HttpTransfer::Arriving &arriving) {
+                    return transfer.OpenURL(webBase(sim) + path, arriving);
                 },
                 [&](int done, int total) { progress << done << total; });
         QVERIFY2(result.ok, qPrintable(result.failure));
@@ -169,9 +169,9 @@ private slots:
         const QString base = webBase(sim);
         HttpTransfer transfer;
         int asked = 0;
-        auto fetch = [&](const QString &path) {
+        auto fetch = [&](const QString &path, const HttpTransfer::Arriving &arriving) {
             ++asked;
-            return transfer.OpenURL(base + path);
+            return transfer.OpenURL(base + path, arriving);
         };
 
         // The second bouquet's page is refused.
@@ -191,9 +191,9 @@ private slots:
                  qPrintable(enigma1.errorString()));
         const QString e1Base = webBase(enigma1);
         asked = 0;
-        auto fetchE1 = [&](const QString &path) {
+        auto fetchE1 = [&](const QString &path, const HttpTransfer::Arriving &arriving) {
             ++asked;
-            return transfer.OpenURL(e1Base + path);
+            return transfer.OpenURL(e1Base + path, arriving);
         };
         bouquets = bouquetsOf(enigma1.scenario());
         bouquets[1].reference = QStringLiteral("/no-such-page");
@@ -274,15 +274,33 @@ private slots:
     {
         QFETCH(QByteArray, page);
         QFETCH(QStringList, rows);
-        const std::optional<AllChannels> read = E2AllServices::read(page);
-        QStringList actual{QStringLiteral("not read")};
-        if (read) {
-            actual.clear();
-            for (qsizetype i = 0; i < read->size(); ++i)
-                actual << read->name(i) + QStringLiteral(" | ") + read->bouquet(i) +
-                              QStringLiteral(" | ") + read->reference(i);
+        auto rowsOf = [](const std::optional<AllChannels> &read) {
+            QStringList actual{QStringLiteral("not read")};
+            if (read) {
+                actual.clear();
+                for (qsizetype i = 0; i < read->size(); ++i)
+                    actual << read->name(i) + QStringLiteral(" | ") + read->bouquet(i) +
+                                  QStringLiteral(" | ") + read->reference(i);
+            }
+            return actual;
+        };
+        const std::optional<AllChannels> whole = E2AllServices::read(page);
+        QCOMPARE(rowsOf(whole), rows);
+        // What the list shows of each: "name - bouquet".
+        if (whole) {
+            QStringList shown;
+            for (qsizetype i = 0; i < whole->size(); ++i)
+                shown << whole->name(i) + QStringLiteral(" - ") + whole->bouquet(i);
+            QCOMPARE(whole->listTexts().toStringList(), shown);
         }
-        QCOMPARE(actual, rows);
+        // The same page read while it arrives, in parts of many sizes from one byte on (tags,
+        // "&quot;" and bouquets cut anywhere).
+        for (const qsizetype part : {1, 2, 5, 13, 64, 300}) {
+            E2AllServices::Reader reader;
+            for (qsizetype end = part; end < page.size(); end += part)
+                reader.readArrived(page.first(end));
+            QCOMPARE(rowsOf(reader.finish(page)), rows);
+        }
     }
 
     // What is saved comes back as it was; a line break in a name cannot split an entry; a file
