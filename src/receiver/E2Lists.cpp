@@ -131,6 +131,23 @@ struct Reading
     qsizetype kept; // entries written
 };
 
+// Position of `tag` when it is the next tag from index `from` on, written as searched for (as
+// the receivers write their pages); 0 otherwise, and the full search decides. No match of a tag
+// can begin before the next '<'.
+qsizetype nextTagAt(QByteArrayView page, qsizetype from, QByteArrayView tag)
+{
+    if (from >= page.size())
+        return 0;
+    const void *found = std::memchr(page.data() + from, '<', size_t(page.size() - from));
+    if (!found)
+        return 0;
+    const qsizetype at = static_cast<const char *>(found) - page.data();
+    return page.size() - at >= tag.size() &&
+                   std::memcmp(page.data() + at, tag.data(), size_t(tag.size())) == 0
+               ? at + 1
+               : 0;
+}
+
 // Reads a page's entries from position `next` on; `whole` when the page is complete.
 Reading readEntries(QByteArrayView page, qsizetype next, bool whole, Keep keep,
                     TextColumn &nameColumn, TextColumn &referenceColumn)
@@ -140,14 +157,30 @@ Reading readEntries(QByteArrayView page, qsizetype next, bool whole, Keep keep,
     TextColumn::Writer references(referenceColumn);
     qsizetype kept = 0;
     qsizetype p = next;
-    while (p != 0) {
-        const qsizetype r = at.find(ReferenceTagUtf8, p).value_or(0);
-        if (r == 0)
-            break;
-        const qsizetype c = *at.find(ReferenceEndUtf8, r);
-        const qsizetype n = c == 0 ? 0 : *at.find(NameTagUtf8, c + 5);
-        const qsizetype e = at.find(NameEndUtf8, n).value_or(0);
-        const qsizetype following = at.find(ReferenceTagUtf8, n).value_or(0);
+    qsizetype r = p == 0 ? 0 : at.find(ReferenceTagUtf8, p).value_or(0);
+    while (r != 0) {
+        // Each tag is looked for first right after the one before it, where the receivers write
+        // it. A tag found holds no '<' but its first character, so the next one is searched
+        // for after it.
+        const qsizetype valueStart = r + ReferenceTagUtf8.size();
+        qsizetype c = nextTagAt(page, valueStart - 1, ReferenceEndUtf8);
+        if (c == 0)
+            c = *at.find(ReferenceEndUtf8, r);
+        qsizetype n = 0;
+        if (c != 0) {
+            n = nextTagAt(page, c - 1 + ReferenceEndUtf8.size(), NameTagUtf8);
+            if (n == 0)
+                n = *at.find(NameTagUtf8, c + 5);
+        }
+        qsizetype e = n == 0 ? 0 : nextTagAt(page, n - 1 + NameTagUtf8.size(), NameEndUtf8);
+        qsizetype following = 0;
+        if (e != 0) {
+            // Only the name lies between its tags: the next entry begins after them.
+            following = at.find(ReferenceTagUtf8, e + NameEndUtf8.size()).value_or(0);
+        } else {
+            e = at.find(NameEndUtf8, n).value_or(0);
+            following = at.find(ReferenceTagUtf8, n).value_or(0);
+        }
         // A marker found in part of the page stands where the whole page has it first; one not
         // found yet may still come. (A search from a marker not found finds nothing either.)
         if (!whole && (e == 0 || following == 0))
@@ -155,7 +188,6 @@ Reading readEntries(QByteArrayView page, qsizetype next, bool whole, Keep keep,
         // A step that cannot be taken gives empty text, never the value of an earlier entry;
         // and a search never continues from a marker that was not found (from the top of the
         // page it would pick up an earlier entry's name).
-        const qsizetype valueStart = r + ReferenceTagUtf8.size();
         const QByteArrayView referenceBytes = valueBytes(page, valueStart, c - valueStart);
         char16_t *const referenceStart = references.reserve(3 * referenceBytes.size());
         char16_t *const referenceEnd = writeReference(referenceBytes, referenceStart);
@@ -170,6 +202,7 @@ Reading readEntries(QByteArrayView page, qsizetype next, bool whole, Keep keep,
         if (following == 0 || e == 0)
             break;
         p = n;
+        r = following;
     }
     return {whole ? 0 : p, kept};
 }

@@ -1,6 +1,7 @@
 // Enigma2 bouquet and channel lists read from "/web/getservices" pages.
 #include "ReceiverFixtures.h"
 #include "receiver/E2Lists.h"
+#include "receiver/MarkerSearch.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -26,6 +27,34 @@ QList<ListEntry> entries(const ListColumns &columns)
     QList<ListEntry> result;
     for (qsizetype i = 0; i < qMax(columns.names.size(), columns.references.size()); ++i)
         result.append({columns.names.value(i), columns.references.value(i)});
+    return result;
+}
+
+// The entries of a channel page of ASCII tokens as the page searches find them one after the
+// other over the whole page, without any shortcut.
+QList<ListEntry> plainSearches(const QByteArray &page)
+{
+    const QString text = QString::fromLatin1(page);
+    const auto find = [&text](const char *marker, qsizetype start) -> qsizetype {
+        return MarkerSearch::find(text, QString::fromLatin1(marker), start).value_or(0);
+    };
+    const auto value = [&text](qsizetype start, qsizetype end) {
+        return start < 1 || end <= start ? QString() : text.mid(start - 1, end - start);
+    };
+    QList<ListEntry> result;
+    for (qsizetype p = 1; p != 0;) {
+        const qsizetype r = find("<e2servicereference>", p);
+        if (r == 0)
+            break;
+        const qsizetype c = find("</e2servicereference>", r);
+        const qsizetype n = c == 0 ? 0 : find("<e2servicename>", c + 5);
+        const qsizetype e = find("</e2servicename>", n);
+        const qsizetype following = find("<e2servicereference>", n);
+        result.append({value(n + 15, e), value(r + 20, c)});
+        if (following == 0 || e == 0)
+            break;
+        p = n;
+    }
     return result;
 }
 } // namespace
@@ -308,6 +337,43 @@ private slots:
             const QString full = PageText::decodeCharacterReferences(
                 PageText::unescapeAmpersands(QString::fromUtf8(names.at(i))));
             QVERIFY2(read.names.at(i) == full, names.at(i).toHex(' ').constData());
+        }
+    }
+
+    // Pages put together at random of tags as the receivers write them, the same tags in other
+    // letter cases, look-alike tags, tags left out, stray '<' in values, and line breaks. The
+    // reader takes each tag from right after the one before where it can; what it lists must
+    // be what the plain searches give, each from where the last one stood: the reference from
+    // its tag to the next closing tag, the name from the next name tag on, and the next entry
+    // from the name tag on. Values are plain tokens, so the lists show whose they are.
+    void channelsReadAsThePlainSearchesFindThem()
+    {
+        const QList<QByteArray> pieces = {
+            "<e2servicereference>", "</e2servicereference>", "<e2servicename>",
+            "</e2servicename>",     "<E2SERVICEREFERENCE>",  "</E2ServiceReference>",
+            "<E2ServiceName>",      "</E2SERVICENAME>",      "<e2service>",
+            "</e2service>",         "<e2servicenam>",        "<e2servicereferenc>",
+            "<",                    "\n\t",                 "r",
+            "n"};
+        QRandomGenerator random(20261215);
+        for (int round = 0; round < 400; ++round) {
+            // Mostly well-formed entries, with a piece at random here and there.
+            QByteArray page = "<e2servicelist>\n";
+            int token = 0;
+            for (int part = random.bounded(1, 12); part > 0; --part) {
+                if (random.bounded(3) == 0) {
+                    page += pieces.at(random.bounded(int(pieces.size())));
+                    if (random.bounded(2) == 0)
+                        page += QByteArray::number(token++);
+                    continue;
+                }
+                page += "<e2service>\n<e2servicereference>R" + QByteArray::number(token) +
+                        "</e2servicereference>\n<e2servicename>N" + QByteArray::number(token) +
+                        "</e2servicename>\n</e2service>\n";
+                ++token;
+            }
+            page += "</e2servicelist>\n";
+            QVERIFY2(entries(E2Lists::channels(page)) == plainSearches(page), page.constData());
         }
     }
 
