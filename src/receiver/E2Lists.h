@@ -23,11 +23,6 @@ ListParse bouquets(QStringView page);
 // References have each ":" written "%3A". A value whose closing tag is missing comes out empty.
 ListColumns channels(QByteArrayView page);
 
-// The channels of such a page added to the end of two columns, read as `channels` reads them
-// but without the markers and the entries that have no reference: nothing of them plays.
-// Returns how many were added.
-qsizetype appendChannels(QByteArrayView page, TextColumn &names, TextColumn &references);
-
 // The same reading of a page that is still arriving: as much of it as reads the same as the
 // whole page will, and the rest when it is whole. Gives what `channels` gives for the page.
 class ChannelReader
@@ -42,6 +37,11 @@ private:
     ListColumns m_columns;
     qsizetype m_next = 1; // 1-based, as the page searches count
 };
+
+// The channels of a channel page added to the end of two columns, read as `channels` reads them
+// but without the markers and the entries that have no reference: nothing of them plays.
+// Returns how many were added.
+qsizetype appendChannels(QByteArrayView page, TextColumn &names, TextColumn &references);
 
 // A channel reference as the receiver writes it, in the form `channels` writes it: each ":"
 // written "%3A" (as the channel list keeps it and the zap sends it).

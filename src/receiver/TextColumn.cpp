@@ -84,9 +84,9 @@ TextColumn::Writer::~Writer()
 void TextColumn::Writer::grow(qsizetype maxLength)
 {
     // The buffer is made larger in steps that double it, so a page of thousands of texts makes
-    // few of them; the texts committed stay where they are in it.
-    // A column written by one writer after another (a page read as it arrives, bouquet after
-    // bouquet) first takes the room an earlier writer left.
+    // few of them; the texts committed stay where they are in it. A column written by one writer
+    // after another (a page read as it arrives, bouquet after bouquet) first takes the room an
+    // earlier writer left.
     const qsizetype written = m_begin ? m_out - m_begin : m_column.m_text.size();
     const qsizetype needed = written + maxLength;
     const qsizetype room = m_column.m_text.capacity();
