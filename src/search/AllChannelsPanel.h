@@ -2,7 +2,10 @@
 
 #include "search/AllChannels.h"
 
+#include <QList>
 #include <QWidget>
+
+#include <functional>
 
 class ListBox;
 class QLabel;
@@ -26,13 +29,24 @@ public:
     void setStatus(const QString &text);
     QString status() const;
 
+    // Runs `work` once the list has been drawn as it now stands, so that work behind the list
+    // (writing it to its file) does not take the processor from drawing it. At once while the
+    // list is not on screen, and as soon as it leaves the screen (the window closes) undrawn.
+    void afterListDrawn(std::function<void()> work);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // The user chose a channel of the list (a click, or Enter).
     void channelChosen(const QString &reference, const QString &name);
 
 private:
+    void runWorkAfterDrawing();
+
     QLabel *m_status;
     ListBox *m_list;
     AllChannels m_channels;
     QString m_firmware;
+    QList<std::function<void()>> m_afterDrawn; // in the order asked
 };

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPointer>
 #include <QStackedWidget>
 
 namespace {
@@ -151,8 +152,13 @@ void Form1::readAllChannels()
     }
 
     Debug_log(QStringLiteral("All bouquets: ") + summary(result.channels));
-    // Shown first, then written to its file behind it.
-    m_allChannelsSaver->save(allChannelsFile(firmware), result.channels, reading);
     AllChannelsList->setStatus(summary(result.channels));
     AllChannelsList->setChannels(std::move(result.channels), firmware);
+    // Shown first, then written to its file behind it.
+    AllChannelsList->afterListDrawn([saver = QPointer(m_allChannelsSaver),
+                                     path = allChannelsFile(firmware),
+                                     channels = AllChannelsList->channels(), reading] {
+        if (saver)
+            saver->save(path, channels, reading);
+    });
 }

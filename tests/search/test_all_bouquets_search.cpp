@@ -161,6 +161,45 @@ private slots:
         QCOMPARE(rig.window->AllChannelsList->channels().size(), 8);
     }
 
+    // The list is written to its file once it has been drawn, not while it is being drawn. A
+    // window closed, or a list put away, before it was drawn still leaves the file for the next
+    // start.
+    void keptWhenPutAwayBeforeItIsDrawn_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("window closed") << true;
+        QTest::newRow("search scope changed back") << false;
+    }
+
+    void keptWhenPutAwayBeforeItIsDrawn()
+    {
+        QFETCH(bool, closeWindow);
+        ReceiverWindow rig;
+        rig.open(enigma2Scenario());
+        if (QTest::currentTestFailed())
+            return;
+        Form1 &w = *rig.window;
+        w.Command2->click();
+        chooseAllBouquets(w);
+        QCOMPARE(w.AllChannelsList->channels().size(), 7);
+        const QString file = rig.desktop.files().cacheFolder + QStringLiteral("/all_ch_e2.lst");
+        QVERIFY(!QFileInfo::exists(file));
+        if (closeWindow) {
+            w.close();
+        } else {
+            QTest::keyClick(w.SearchScope, Qt::Key_Up);
+            QCOMPARE(w.ChannelLists->currentWidget(), w.List4);
+            QTRY_VERIFY(QFileInfo::exists(file));
+        }
+
+        rig.reopen();
+        chooseAllBouquets(*rig.window);
+        QCOMPARE(rig.window->AllChannelsList->channels().size(), 7);
+        QCOMPARE(rig.window->AllChannelsList->status(),
+                 QStringLiteral("7 channels in 3 bouquets. \"Fill Bouquets\" reads them anew."));
+        QCOMPARE(rig.sim->requestCount(Service::Web), 0);
+    }
+
     // The list is shown before it is written; a file that cannot be written is said in the
     // list's line, and the list stays usable.
     void aListThatCannotBeSavedIsTold()
